@@ -1,0 +1,41 @@
+#pragma once
+// The seam to a real terminal: it shows the screen grid and delivers keys.
+// One backend is chosen in one factory (console/terminal/); tests use fakes.
+
+#include "console/key.h"
+#include "console/screen.h"
+
+namespace console {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Brings the terminal up to date with the grid: only the cells that changed
+  // since the last call, in one write.
+  virtual void present(const Screen& screen) = 0;
+  // Blocks until a key arrives. Does not present.
+  virtual Key readKey() = 0;
+  virtual void discardTypeahead() = 0;
+  virtual void beep() = 0;
+  // Hands the terminal back: modes, colours and cursor restored, the final
+  // screen left visible with the cursor where the game left it.
+  virtual void restore(const Screen& screen) = 0;
+};
+
+// The key source of a real console: presents the grid before every read.
+class PresentingKeySource final : public KeySource {
+ public:
+  PresentingKeySource(const Screen& screen, Terminal& terminal) : screen_(screen), terminal_(terminal) {}
+  Key readKey() override {
+    terminal_.present(screen_);
+    return terminal_.readKey();
+  }
+  void discardTypeahead() override { terminal_.discardTypeahead(); }
+  void beep() override { terminal_.beep(); }
+
+ private:
+  const Screen& screen_;
+  Terminal& terminal_;
+};
+
+}  // namespace console

@@ -1,0 +1,35 @@
+#pragma once
+// The music-text player: note length, octave and text references, over a
+// tone generator. Settings persist from one play to the next.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+#include "console/tone_generator.h"
+
+namespace console {
+
+class TunePlayer {
+ public:
+  // beforeWait runs once before play waits for its notes to sound: the
+  // console brings the terminal up to date there.
+  explicit TunePlayer(ToneGenerator& generator, std::function<void()> beforeWait = {});
+
+  // Parses and plays the text; returns once its last tone has sounded.
+  void play(std::string_view music);
+  // Three characters that, after X, make play sound what the variable holds
+  // at that moment.
+  Text stringRef(const Text& variable);
+
+ private:
+  ToneGenerator& generator_;
+  std::function<void()> beforeWait_;
+  std::vector<const Text*> variables_;
+  int noteLength_ = 4;
+  int octave_ = 4;
+};
+
+}  // namespace console
