@@ -1,0 +1,15 @@
+#include "app/local_clock.h"
+
+#include <ctime>
+
+namespace app {
+
+console::TimeOfDay LocalClock::timeOfDay() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
+}
+
+}  // namespace app

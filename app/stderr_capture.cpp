@@ -1,0 +1,65 @@
+#include "app/stderr_capture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// On a machine without a sound card the audio stack lists every device it
+// tried ("ALSA lib ..."). The game falls back to silence by design there, so
+// that chatter is no news to the player and would only cover the last screen.
+std::string withoutAudioProbeChatter(const std::string& text) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string_view line(text.data() + start, end - start);
+    if (!line.starts_with("ALSA lib ")) kept.append(line);
+    start = end;
+  }
+  return kept;
+}
+
+StderrCapture::StderrCapture() {
+  std::fflush(stderr);
+  FILE* file = std::tmpfile();  // unlinked already: nothing is left behind
+  if (file == nullptr) return;
+  captureFd_ = dup(fileno(file));
+  std::fclose(file);
+  savedFd_ = dup(STDERR_FILENO);
+  if (captureFd_ < 0 || savedFd_ < 0 || dup2(captureFd_, STDERR_FILENO) < 0) {
+    if (savedFd_ >= 0) close(savedFd_);
+    if (captureFd_ >= 0) close(captureFd_);
+    savedFd_ = captureFd_ = -1;
+  }
+}
+
+StderrCapture::~StderrCapture() { release(); }
+
+void StderrCapture::release() {
+  if (savedFd_ < 0) return;
+  std::fflush(stderr);
+  dup2(savedFd_, STDERR_FILENO);
+  close(savedFd_);
+  savedFd_ = -1;
+  std::string said;
+  if (lseek(captureFd_, 0, SEEK_SET) == 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(captureFd_, buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(n));
+  }
+  close(captureFd_);
+  std::string shown = withoutAudioProbeChatter(said);
+  if (!shown.empty() && write(STDERR_FILENO, shown.data(), shown.size()) < 0) {
+    // Nowhere left to report it.
+  }
+  captureFd_ = -1;
+}
+
+}  // namespace app

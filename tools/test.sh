@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the unit and game tests, the end-to-end
+# tests in tmux, the same unit and game tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded run of the fuzz target.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+fuzz_runs="${FUZZ_RUNS:-50000}"
+"$root/tools/setup.sh" || exit 1
+
+passed=0
+failed=0
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+
+# Runs ctest in a build directory and adds its counts to the totals.
+run_ctest() {
+  local dir="$1"; shift
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" 2>&1 | tee "$log"
+  local line
+  line="$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
+  if [ -z "$line" ]; then
+    echo "ctest in $dir reported no result"
+    failed=$((failed + 1))
+    return
+  fi
+  local f total
+  f="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")"
+  total="$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")"
+  passed=$((passed + total - f))
+  failed=$((failed + f))
+}
+
+# build DIR [cmake options...] [-- targets...]
+build() {
+  local dir="$1"; shift
+  local options=() targets=()
+  while (($#)) && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  (($#)) && shift
+  targets=("$@")
+  cmake -S "$root" -B "$dir" "${options[@]}" >/dev/null || return 1
+  if ((${#targets[@]})); then
+    cmake --build "$dir" -j"$jobs" --target "${targets[@]}"
+  else
+    cmake --build "$dir" -j"$jobs"
+  fi
+}
+
+echo "== build and test"
+if build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  run_ctest "$root/build"
+else
+  echo "build failed"; failed=$((failed + 1))
+fi
+
+echo "== address and undefined-behaviour sanitizers"
+if build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DLESO_SANITIZE=ON -DLESO_BENCH=OFF; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_ctest "$root/build-asan" -L unit
+else
+  echo "sanitizer build failed"; failed=$((failed + 1))
+fi
+
+echo "== fuzz target, $fuzz_runs inputs"
+if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DLESO_FUZZ=ON \
+     -DLESO_TESTS=OFF -DLESO_BENCH=OFF -DLESO_SOUND=OFF -- line_input_fuzz; then
+  corpus="$(mktemp -d)"
+  cp -r "$root/fuzz/corpus/." "$corpus/" 2>/dev/null || true
+  if "$root/build-fuzz/fuzz/line_input_fuzz" -runs="$fuzz_runs" -max_len=4096 "$corpus" >"$log" 2>&1; then
+    tail -n 2 "$log"; echo "fuzz: passed"; passed=$((passed + 1))
+  else
+    tail -n 40 "$log"; echo "fuzz: FAILED"; failed=$((failed + 1))
+  fi
+  rm -rf "$corpus"
+else
+  echo "fuzz build failed"; failed=$((failed + 1))
+fi
+
+echo
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
