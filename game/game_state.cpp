@@ -1,0 +1,93 @@
+#include "game/game_state.h"
+
+#include "console/cp866.h"
+#include "console/program_stop.h"
+#include "game/hunger_backpack.h"
+#include "game/movement.h"
+#include "game/screens.h"
+#include "game/village_map.h"
+#include "game/whole_number.h"
+
+namespace game {
+
+using namespace console::literals;
+
+void runGame(Console& console) {
+  Game game(console);
+  game.state.health = 10;
+  game.state.porridgeTaken = 0;
+  showTitleScreen(game);
+  askPlayerName(game);
+  runMenu(game);
+  startGame(game);
+  runTurnLoop(game);
+}
+
+void startGame(Game& game) {
+  auto& screen = game.console.screen;
+  screen.clear();
+  // The position is still 0, 0: no event of the drawing can fire.
+  drawMap(game);
+  game.state.playerRow = static_cast<float>(kStartCell.row);
+  game.state.playerCol = static_cast<float>(kStartCell.col);
+  screen.setColor(0);
+  screen.locate(1, 30);
+  screen.print(console::Screen::repeatChar(51, "*"));
+}
+
+void runTurnLoop(Game& game) {
+  for (;;) {
+    if (game.state.exitAnswer == "y") console::endProgram(0);
+    // Reprompt here is the porridge pickup; either way the prompt follows.
+    drawMap(game);
+    while (promptStep(game) == StepResult::Reprompt) {
+    }
+  }
+}
+
+StepResult promptStep(Game& game) {
+  auto& screen = game.console.screen;
+  auto& state = game.state;
+  screen.setColor(2);
+  screen.locate(toInt16(state.playerRow), toInt16(state.playerCol));
+  screen.print("@");
+  screen.setColor(7);
+  screen.locate(23, 1);
+  state.command = game.console.input.readString("команда"_cp866);
+  state.moves = state.moves + 1;
+  state.hunger = state.hunger + 1;
+  screen.setColor(0);
+  screen.locate(1, 1);
+  screen.print(console::Screen::repeatChar(80, "*"));
+  return dispatchCommand(game);
+}
+
+StepResult dispatchCommand(Game& game) {
+  using Handler = StepResult (*)(Game&);
+  struct Command {
+    std::string_view text;
+    Handler handler;
+  };
+  // Tested in this order; the texts differ, so at most one handler runs.
+  static constexpr Command kCommands[] = {
+      {"w", moveUp},   {"d", moveRight},     {"s", moveDown},       {"a", moveLeft},
+      {"?", showHelp}, {"e", confirmExit}, {"i", showBackpack},
+  };
+  for (const Command& command : kCommands) {
+    if (game.state.command == command.text && command.handler(game) == StepResult::Reprompt) {
+      return StepResult::Reprompt;
+    }
+  }
+  game.console.screen.setColor(7);
+  return StepResult::Continue;
+}
+
+StepResult confirmExit(Game& game) {
+  auto& screen = game.console.screen;
+  screen.setColor(11);
+  screen.locate(23, 1);
+  game.state.exitAnswer = game.console.input.readString("ты уверен(y/n)"_cp866);
+  return StepResult::Continue;
+}
+
+}  // namespace game
