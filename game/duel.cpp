@@ -1,0 +1,161 @@
+#include "game/duel.h"
+
+#include <cmath>
+
+#include "console/cp866.h"
+#include "console/program_stop.h"
+
+namespace game {
+
+using namespace console::literals;
+using console::Screen;
+
+namespace {
+
+// The letters of the three targets; the governor's draws 1, 2, 3 stand for them.
+constexpr std::string_view kHead = "g";
+constexpr std::string_view kTorso = "t";
+constexpr std::string_view kLegs = "n";
+
+bool isTarget(const console::Text& letter) { return letter == kHead || letter == kTorso || letter == kLegs; }
+
+console::Text targetLetter(std::int16_t roll) {
+  switch (roll) {
+    case 1: return console::Text(kHead);
+    case 2: return console::Text(kTorso);
+    case 3: return console::Text(kLegs);
+    default: return {};
+  }
+}
+
+// 1, 2 or 3 from the next random number.
+std::int16_t drawTarget(RandomNumbers& random) {
+  return static_cast<std::int16_t>(std::floor(random.next() * 3.0f) + 1.0f);
+}
+
+void askTarget(Game& game, std::int16_t row, std::string_view prompt, console::Text& answer) {
+  do {
+    game.console.screen.locate(row, 1);
+    answer = game.console.input.readString(prompt);
+  } while (!isTarget(answer));
+}
+
+void playBout(Game& game) {
+  auto& screen = game.console.screen;
+  auto& s = game.state;
+
+  askTarget(game, 7, "Введите по чему вы бьёте"_cp866, s.attackChoice);
+  askTarget(game, 8, "Введите ,что вы защищаете"_cp866, s.defenceChoice);
+
+  // Hides the previous outcomes: 20 columns, the longest message.
+  screen.setColor(0);
+  screen.locate(10, 1);
+  screen.print(Screen::repeatChar(20, "w"));
+  screen.locate(11, 1);
+  screen.print(Screen::repeatChar(20, "w"));
+
+  game.random.reseed(console::secondsSinceMidnight(game.console.clock.timeOfDay()));
+  s.enemyAttackRoll = drawTarget(game.random);
+  s.enemyDefenceRoll = drawTarget(game.random);
+  s.enemyAttack = targetLetter(s.enemyAttackRoll);
+  s.enemyDefence = targetLetter(s.enemyDefenceRoll);
+
+  if (s.attackChoice == s.enemyDefence) {
+    s.attackOutcome = "Он отразил удар"_cp866;
+  } else {
+    s.attackOutcome = "Ты хорошо приложился"_cp866;
+    s.enemyHealth = s.enemyHealth - 2;
+  }
+  if (s.enemyAttack == s.defenceChoice) {
+    s.defenceOutcome = "Ты отразил удар"_cp866;
+  } else {
+    s.defenceOutcome = "Он хорошо приложился"_cp866;
+    s.health = s.health - 2;
+  }
+
+  screen.setColor(4);
+  screen.locate(10, 1);
+  screen.print(s.attackOutcome);
+  screen.locate(11, 1);
+  screen.print(s.defenceOutcome);
+
+  screen.setColor(3);
+  screen.locate(7, 40);
+  screen.print("Он ударил тебя по "_cp866, false);
+  screen.print(s.enemyAttack);
+  screen.locate(8, 40);
+  screen.print("Он защитил "_cp866, false);
+  screen.print(s.enemyDefence);
+
+  screen.setColor(7);
+  screen.locate(23, 20);
+  screen.print("Ваше здоровье"_cp866, false);
+  screen.printNumber(s.health);
+  screen.locate(23, 40);
+  screen.print("Здоровье врага"_cp866, false);
+  screen.printNumber(s.enemyHealth);
+}
+
+// One pass of the ending tunes' octave loop: the octave, then the tune text.
+void playInOctave(Game& game, std::string_view octaveCommand, std::string_view refCommand) {
+  auto& tunes = game.console.tunes;
+  tunes.play(console::Text(octaveCommand) + Screen::formatNumber(game.state.octave));
+  tunes.play(console::Text(refCommand) + tunes.stringRef(game.state.tune));
+}
+
+}  // namespace
+
+void fightGovernor(Game& game) {
+  auto& screen = game.console.screen;
+  auto& s = game.state;
+  s.enemyHealth = 10;
+  screen.clear();
+  screen.setColor(14);
+  screen.locate(1, 30);
+  screen.print("Голова - g"_cp866);
+  screen.locate(2, 30);
+  screen.print("Туловище - t"_cp866);
+  screen.locate(3, 30);
+  screen.print("Ноги - n"_cp866);
+  screen.setColor(2);
+  // Both healths fall from 10 in steps of 2, so an ending always comes at 0.
+  while (s.enemyHealth > 0) {
+    playBout(game);
+    if (s.health == 0) deathEnding(game);
+    if (s.enemyHealth == 0) victoryEnding(game);
+    screen.setColor(2);
+  }
+  console::endProgram(0);
+}
+
+void deathEnding(Game& game) {
+  auto& screen = game.console.screen;
+  auto& s = game.state;
+  auto& tunes = game.console.tunes;
+  screen.setColor(4);
+  screen.locate(1, 30);
+  screen.print("Ты полёг смертью храбрых"_cp866);
+  screen.setColor(7);
+  s.tune = "ddd";
+  tunes.play("l4");
+  for (s.octave = 2; s.octave <= 2; ++s.octave) playInOctave(game, "o", "x");
+  s.tune = "c";
+  tunes.play("l2");
+  for (s.octave = 2; s.octave <= 2; ++s.octave) playInOctave(game, "o", "x");
+  console::endProgram(0);
+}
+
+void victoryEnding(Game& game) {
+  auto& screen = game.console.screen;
+  auto& s = game.state;
+  screen.clear();
+  screen.locate(10, 35);
+  screen.setColor(12);
+  screen.print("Ты выиграл!"_cp866);
+  s.tune = "CDEFGAB";
+  game.console.tunes.play("L16");
+  for (s.octave = 0; s.octave <= 6; ++s.octave) playInOctave(game, "O", "X");
+  console::endProgram(0);
+}
+
+}  // namespace game
