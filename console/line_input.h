@@ -32,6 +32,8 @@ class LineInput {
 
  private:
   Text editLine(std::string_view prompt);
+  void write(std::string_view message);
+  void redoFromStart();
 
   Screen& screen_;
   KeySource& keys_;
