@@ -19,12 +19,17 @@ class TunePlayer {
   explicit TunePlayer(ToneGenerator& generator, std::function<void()> beforeWait = {});
 
   // Parses and plays the text; returns once its last tone has sounded.
+  // Characters it cannot read are passed over.
   void play(std::string_view music);
   // Three characters that, after X, make play sound what the variable holds
-  // at that moment.
+  // at that moment. The variable must outlive every play that refers to it.
   Text stringRef(const Text& variable);
 
  private:
+  const Text* variableOf(std::string_view reference) const;
+  void playNote(int semitone);
+  void waitForLastTone();
+
   ToneGenerator& generator_;
   std::function<void()> beforeWait_;
   std::vector<const Text*> variables_;
