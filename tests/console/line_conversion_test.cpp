@@ -43,7 +43,6 @@ TEST(LineConversion, Strings) {
       {"\"a\"b", std::nullopt},
       {"\"a\" ,", std::nullopt},
       {"\"a\"\t", std::nullopt},
-      {"Вася  "_cp866, "Вася"_cp866},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("line [" + utf8(c.line) + "]");
@@ -53,6 +52,10 @@ TEST(LineConversion, Strings) {
       EXPECT_EQ(utf8(*got), utf8(*c.value));
     }
   }
+}
+
+TEST(LineConversion, StringsKeepCyrillicLetters) {
+  EXPECT_EQ(LineInput::parseString("  Вася  "_cp866), Text("Вася"_cp866));
 }
 
 TEST(LineConversion, Numbers) {
