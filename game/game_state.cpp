@@ -14,6 +14,10 @@ using namespace console::literals;
 
 void runGame(Console& console) {
   Game game(console);
+  runGame(game);
+}
+
+void runGame(Game& game) {
   game.state.health = 10;
   game.state.porridgeTaken = 0;
   showTitleScreen(game);

@@ -90,6 +90,8 @@ struct Game {
 
 // The whole program: title, name, menu, game. Every stop is endProgram.
 [[noreturn]] void runGame(Console& console);
+// The same on a game made by the caller.
+[[noreturn]] void runGame(Game& game);
 
 // The game start: clear, a first drawing, the start position.
 void startGame(Game& game);

@@ -1,0 +1,94 @@
+#pragma once
+// A game on a scripted console, with helpers to run it until it stops and
+// to look at cells and golden screens.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/cp866.h"
+#include "game/game_state.h"
+#include "tests/support/golden_screen.h"
+#include "tests/support/scripted_console.h"
+
+namespace game {
+
+using namespace console::literals;
+
+class GameFixture : public ::testing::Test {
+ protected:
+  GameFixture() {
+    io.onPrompt([this](std::size_t) { drawingsAtPrompt.push_back(game.mapDrawings); });
+  }
+
+  // The state the program gives itself before the title screen.
+  void startValues() {
+    game.state.health = 10;
+    game.state.porridgeTaken = 0;
+  }
+
+  // Types the lines, runs the code to its stop, returns the exit status
+  // (1: the lines ran out at a prompt).
+  int run(std::initializer_list<std::string_view> lines, const std::function<void()>& code) {
+    io.lines(lines);
+    return io.runUntilStop(code);
+  }
+  int runProgram(std::initializer_list<std::string_view> lines) {
+    return run(lines, [this] { runGame(game); });
+  }
+  // The game started and the turn loop running, without title and menu.
+  int runTurns(std::initializer_list<std::string_view> lines) {
+    startValues();
+    return run(lines, [this] {
+      startGame(game);
+      runTurnLoop(game);
+    });
+  }
+  // The turn loop from where the test has put the player.
+  int runTurnsFrom(float row, float col, std::initializer_list<std::string_view> lines) {
+    startValues();
+    return run(lines, [this, row, col] {
+      startGame(game);
+      game.state.playerRow = row;
+      game.state.playerCol = col;
+      runTurnLoop(game);
+    });
+  }
+
+  const console::Screen& screen() const { return io.screen; }
+  const console::Screen& promptScreen(std::size_t line) const { return io.promptScreens().at(line); }
+
+  static std::filesystem::path golden(const std::string& name) {
+    return std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".txt");
+  }
+
+  console::ScriptedConsole io;
+  Console gameConsole{io.screen, io.input, io.tunes, io.clock};
+  Game game{gameConsole};
+  // Complete map drawings so far, each time a line was about to be typed.
+  std::vector<int> drawingsAtPrompt;
+};
+
+// The code-page text at a cell run, for comparisons with "текст"_cp866.
+inline std::string textAt(const console::Screen& screen, int row, int col, int length) {
+  std::string out;
+  for (int c = col; c < col + length; ++c) out += static_cast<char>(screen.at(row, c).ch);
+  return out;
+}
+
+inline int colourAt(const console::Screen& screen, int row, int col) {
+  return console::foregroundOf(screen.at(row, col).attr);
+}
+
+// True when every cell of the run has this foreground.
+inline bool runHasColour(const console::Screen& screen, int row, int col, int length, int colour) {
+  for (int c = col; c < col + length; ++c) {
+    if (colourAt(screen, row, c) != colour) return false;
+  }
+  return true;
+}
+
+}  // namespace game
