@@ -1,0 +1,262 @@
+#include "console/terminal/terminal_caps.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "console/terminal/palette.h"
+
+// term.h defines a macro for every capability name: it comes last, and the
+// names of this file stay camelCase so that none of them is taken.
+#include <term.h>
+
+namespace console {
+
+namespace {
+
+// The terminfo entry loaded for the life of one reading, then dropped again,
+// so that nothing of it outlives the load.
+class EntryScope {
+ public:
+  EntryScope(const std::string& term, int& status) : previous_(cur_term) {
+    loaded_ = setupterm(term.c_str(), STDOUT_FILENO, &status) == 0;
+  }
+  ~EntryScope() {
+    if (loaded_) del_curterm(set_curterm(previous_));
+  }
+  EntryScope(const EntryScope&) = delete;
+  EntryScope& operator=(const EntryScope&) = delete;
+  bool loaded() const { return loaded_; }
+
+ private:
+  TERMINAL* previous_;
+  bool loaded_ = false;
+};
+
+std::string stringCap(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+bool flagCap(const char* name) { return tigetflag(name) > 0; }
+
+std::string expand(const std::string& pattern, int first, int second = 0) {
+  if (pattern.empty()) return {};
+  const char* out = tiparm(pattern.c_str(), first, second);
+  return out == nullptr ? std::string{} : std::string{out};
+}
+
+// The parameters of a lone ESC [ ... m sequence, or nothing when the string
+// is anything else.
+std::optional<std::string> sgrParameters(std::string_view sequence) {
+  if (sequence.size() < 4 || sequence.substr(0, 2) != "\x1b[" || sequence.back() != 'm') return std::nullopt;
+  std::string_view inner = sequence.substr(2, sequence.size() - 3);
+  for (char c : inner) {
+    if (!(c >= '0' && c <= '9') && c != ';' && c != ':') return std::nullopt;
+  }
+  return std::string{inner};
+}
+
+ColorMode colorModeOf(bool hasSetaf, int colors, bool directColor, std::string_view colorTerm) {
+  if (!hasSetaf) return ColorMode::Mono;
+  // COLORTERM is inherited by programs run inside a multiplexer that may not
+  // pass 24-bit colour on, so it counts only for an entry of 256 colours.
+  bool announced = colorTerm == "truecolor" || colorTerm == "24bit";
+  if (directColor || (announced && colors >= 256)) return ColorMode::TrueColor;
+  if (colors >= 256) return ColorMode::Indexed256;
+  if (colors >= 16) return ColorMode::Ansi16;
+  if (colors >= 8) return ColorMode::Ansi8;
+  return ColorMode::Mono;
+}
+
+std::string rgbParameters(const char* kind, palette::Rgb color) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s;2;%d;%d;%d", kind, color.r, color.g, color.b);
+  return text;
+}
+
+// The terminal colour that stands for a PC colour in a colour mode.
+std::uint32_t terminalColor(ColorMode mode, int pcColor) {
+  const auto& rgb = palette::kPcColors[static_cast<std::size_t>(pcColor)];
+  switch (mode) {
+    case ColorMode::Mono:
+      return TerminalCaps::kNoColor;
+    case ColorMode::TrueColor:
+      return 0x1000000u | (static_cast<std::uint32_t>(rgb.r) << 16) | (static_cast<std::uint32_t>(rgb.g) << 8) | rgb.b;
+    case ColorMode::Indexed256:
+      return static_cast<std::uint32_t>(palette::nearestXterm256(rgb));
+    case ColorMode::Ansi16:
+      return static_cast<std::uint32_t>(palette::ansiOf(pcColor));
+    case ColorMode::Ansi8:
+      return static_cast<std::uint32_t>(palette::ansiOf(pcColor) & 7);
+  }
+  return TerminalCaps::kNoColor;
+}
+
+// The colour sequence of a PC colour as the entry writes it (setaf or setab).
+std::string colorSequence(ColorMode mode, const std::string& pattern, int pcColor) {
+  if (mode == ColorMode::Mono || mode == ColorMode::TrueColor) return {};
+  return expand(pattern, static_cast<int>(terminalColor(mode, pcColor)));
+}
+
+struct ColorStrings {
+  std::array<std::string, 16> foreground;
+  std::array<std::string, 8> background;
+};
+
+ColorStrings colorStrings(ColorMode mode, const std::string& setaf, const std::string& setab) {
+  ColorStrings out;
+  for (int pc = 0; pc < 16; ++pc) out.foreground[static_cast<std::size_t>(pc)] = colorSequence(mode, setaf, pc);
+  for (int pc = 0; pc < 8; ++pc) out.background[static_cast<std::size_t>(pc)] = colorSequence(mode, setab, pc);
+  return out;
+}
+
+bool allPlainSgr(const ColorStrings& colors, const TerminalCaps& caps) {
+  bool plain = true;
+  for (const auto& s : colors.foreground) plain = plain && (s.empty() || sgrParameters(s));
+  for (const auto& s : colors.background) plain = plain && (s.empty() || sgrParameters(s));
+  for (const auto* s : {&caps.boldOn, &caps.blinkOn}) plain = plain && (s->empty() || sgrParameters(*s));
+  return plain;
+}
+
+void loadColors(TerminalCaps& caps, std::string_view colorTerm) {
+  std::string setaf = stringCap("setaf");
+  std::string setab = stringCap("setab");
+  bool hasColors = !setaf.empty() && !setab.empty();
+  int colors = tigetnum("colors");
+  bool direct = flagCap("RGB") || flagCap("Tc");
+  caps.colorMode = colorModeOf(hasColors, colors, direct, colorTerm);
+  caps.resetAttributes = stringCap("sgr0");
+  caps.boldOn = stringCap("bold");
+  caps.blinkOn = stringCap("blink");
+
+  ColorStrings strings = colorStrings(caps.colorMode, setaf, setab);
+  // The exact RGB is written as plain SGR parameters of our own, which only
+  // a terminal whose colour strings are plain SGR can be trusted to take.
+  bool joined = allPlainSgr(strings, caps) && (!hasColors || sgrParameters(expand(setaf, 1)));
+  if (caps.colorMode == ColorMode::TrueColor && !joined) {
+    caps.colorMode = direct ? ColorMode::Ansi8 : colorModeOf(hasColors, colors, false, {});
+    strings = colorStrings(caps.colorMode, setaf, setab);
+    joined = allPlainSgr(strings, caps);
+  }
+  caps.joinedSgr = joined;
+
+  for (int pc = 0; pc < 16; ++pc) {
+    auto i = static_cast<std::size_t>(pc);
+    bool dim = caps.colorMode == ColorMode::Mono || caps.colorMode == ColorMode::Ansi8;
+    caps.foregroundBold[i] = dim && pc >= 8 && !caps.boldOn.empty();
+    caps.foregroundColor[i] = terminalColor(caps.colorMode, pc);
+    if (caps.colorMode == ColorMode::TrueColor) {
+      caps.foreground[i] = rgbParameters("38", palette::kPcColors[i]);
+    } else {
+      caps.foreground[i] = joined ? sgrParameters(strings.foreground[i]).value_or("") : strings.foreground[i];
+    }
+  }
+  for (int pc = 0; pc < 8; ++pc) {
+    auto i = static_cast<std::size_t>(pc);
+    caps.backgroundColor[i] = terminalColor(caps.colorMode, pc);
+    if (caps.colorMode == ColorMode::TrueColor) {
+      caps.background[i] = rgbParameters("48", palette::kPcColors[i]);
+    } else {
+      caps.background[i] = joined ? sgrParameters(strings.background[i]).value_or("") : strings.background[i];
+    }
+  }
+  if (joined) {
+    caps.boldOn = sgrParameters(caps.boldOn).value_or("");
+    caps.blinkOn = sgrParameters(caps.blinkOn).value_or("");
+  }
+}
+
+void loadKeys(TerminalCaps& caps) {
+  struct KeyCap {
+    const char* name;
+    KeyCode code;
+  };
+  static constexpr KeyCap kKeyCaps[] = {
+      {"kcub1", KeyCode::Left},      {"kcuf1", KeyCode::Right},     {"khome", KeyCode::Home},
+      {"kend", KeyCode::End},        {"kdch1", KeyCode::Delete},    {"kich1", KeyCode::Insert},
+      {"kbs", KeyCode::Backspace},   {"kent", KeyCode::Enter},      {"kLFT5", KeyCode::CtrlLeft},
+      {"kRIT5", KeyCode::CtrlRight}, {"kEND5", KeyCode::CtrlEnd},   {"kcuu1", KeyCode::NoFunction},
+      {"kcud1", KeyCode::NoFunction}, {"kpp", KeyCode::NoFunction}, {"knp", KeyCode::NoFunction},
+      {"kHOM5", KeyCode::NoFunction}, {"kf1", KeyCode::Function},   {"kf2", KeyCode::Function},
+      {"kf3", KeyCode::Function},    {"kf4", KeyCode::Function},    {"kf5", KeyCode::Function},
+      {"kf6", KeyCode::Function},    {"kf7", KeyCode::Function},    {"kf8", KeyCode::Function},
+      {"kf9", KeyCode::Function},    {"kf10", KeyCode::Function},   {"kf11", KeyCode::Function},
+      {"kf12", KeyCode::Function},
+  };
+  for (const auto& k : kKeyCaps) {
+    std::string sequence = stringCap(k.name);
+    if (!sequence.empty()) caps.keys.emplace_back(std::move(sequence), Key{k.code, 0});
+  }
+}
+
+}  // namespace
+
+std::optional<TerminalCaps> loadTerminalCaps(std::string_view term, std::string_view colorTerm,
+                                             std::string& error) {
+  std::string name{term};
+  if (name.empty()) {
+    error = "не задан тип терминала (переменная TERM пуста)";
+    return std::nullopt;
+  }
+  int status = 0;
+  EntryScope entry(name, status);
+  if (!entry.loaded()) {
+    error = "тип терминала «" + name + "» не найден в базе terminfo";
+    return std::nullopt;
+  }
+
+  TerminalCaps caps;
+  caps.name = name;
+  std::string cup = stringCap("cup");
+  if (cup.empty()) {
+    error = "терминал «" + name + "» не умеет ставить курсор в заданное место";
+    return std::nullopt;
+  }
+  caps.cursorAddress.reserve(Screen::kRows * Screen::kCols);
+  for (int row = 0; row < Screen::kRows; ++row) {
+    for (int col = 0; col < Screen::kCols; ++col) caps.cursorAddress.push_back(expand(cup, row, col));
+  }
+
+  loadColors(caps, colorTerm);
+
+  std::string right = stringCap("cuf");
+  std::string left = stringCap("cub");
+  std::string right1 = stringCap("cuf1");
+  std::string left1 = stringCap("cub1");
+  caps.cursorRight.resize(Screen::kCols);
+  caps.cursorLeft.resize(Screen::kCols);
+  for (int n = 1; n < Screen::kCols; ++n) {
+    caps.cursorRight[static_cast<std::size_t>(n)] = expand(right, n);
+    caps.cursorLeft[static_cast<std::size_t>(n)] = expand(left, n);
+  }
+  auto shorter = [](std::string& slot, std::string candidate) {
+    if (!candidate.empty() && (slot.empty() || candidate.size() < slot.size())) slot = std::move(candidate);
+  };
+  shorter(caps.cursorRight[1], right1);
+  shorter(caps.cursorLeft[1], left1);
+  caps.carriageReturn = stringCap("cr");
+
+  caps.hideCursor = stringCap("civis");
+  caps.showCursor = stringCap("cnorm");
+  // A blinking underline, and for insert mode a blinking block: the nearest
+  // a terminal offers to the PC's half-height block.
+  std::string shape = stringCap("Ss");
+  caps.cursorShape[static_cast<std::size_t>(CursorShape::Underline)] = expand(shape, 3);
+  caps.cursorShape[static_cast<std::size_t>(CursorShape::HalfBlock)] = expand(shape, 1);
+  caps.resetCursorShape = stringCap("Se");
+
+  caps.enterAltScreen = stringCap("smcup");
+  caps.leaveAltScreen = stringCap("rmcup");
+  caps.clearScreen = stringCap("clear");
+  caps.audibleBell = stringCap("bel");
+  if (caps.audibleBell.empty()) caps.audibleBell = "\a";
+  caps.bottomRightScrolls = flagCap("am") && !flagCap("xenl");
+
+  loadKeys(caps);
+  return caps;
+}
+
+}  // namespace console

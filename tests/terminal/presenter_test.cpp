@@ -1,0 +1,267 @@
+#include "console/terminal/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/cp866.h"
+#include "tests/terminal/terminfo_entry.h"
+
+namespace console {
+namespace {
+
+using namespace console::literals;
+
+// Control bytes spelled out, so that a failing comparison can be read.
+std::string visible(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b) {
+      out += "\\e";
+    } else if (c < 0x20 || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string frame(Presenter& presenter, const Screen& screen) {
+  std::string out;
+  presenter.present(screen, out);
+  return out;
+}
+
+void put(Screen& screen, int row, int col, int color, std::string_view text) {
+  screen.locate(static_cast<std::int16_t>(row), static_cast<std::int16_t>(col));
+  screen.setColor(static_cast<std::int16_t>(color));
+  screen.print(text, false);
+}
+
+TEST(Presenter, OneChangedCellIsOneAddressOneColourOneCharacter) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  put(screen, 3, 5, 10, "A");
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[3;5H\x1b[38;5;83mA"));
+}
+
+TEST(Presenter, ColourIsSentOnlyWhereItChanges) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  put(screen, 2, 1, 6, "ab");
+  put(screen, 2, 3, 6, "c");
+  put(screen, 2, 4, 7, "d");
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[2;1H\x1b[38;5;130mabc\x1b[38;5;248md"));
+}
+
+TEST(Presenter, ShortGapsAreRewrittenLongOnesMovedOver) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  put(screen, 4, 10, 7, "x");
+  put(screen, 4, 12, 7, "y");  // one blank between: cheaper to write it
+  put(screen, 4, 30, 7, "z");  // far: a relative move
+  put(screen, 9, 30, 7, "w");  // another row: an address
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[4;10Hx y\x1b[17Cz\x1b[9;30Hw"));
+}
+
+TEST(Presenter, TheCursorIsPlacedShownAndShapedAtTheEnd) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  screen.locate(23, 10);
+  screen.setCursorVisible(true);
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[23;10H\x1b[?12l\x1b[?25h\x1b[3 q"));
+  screen.setCursorShape(CursorShape::HalfBlock);
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1 q"));
+  put(screen, 23, 10, 7, "w");  // an echo leaves the cursor where it belongs
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("w"));
+  screen.locate(23, 1);
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\r"));
+  screen.setCursorVisible(false);
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[?25l"));
+}
+
+TEST(Presenter, EightColoursMakeBrightColoursBold) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm");
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  put(screen, 1, 1, 14, "Y");  // yellow: bold brown
+  put(screen, 1, 2, 6, "b");   // brown: bold must go, which takes a reset
+  put(screen, 1, 3, 8, "g");   // dark grey: bold black
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H\x1b[1;33mY\x1b[0;33;40mb\x1b[1;30mg"));
+}
+
+TEST(Presenter, ExactRgbWhereTheTerminalAnnouncesIt) {
+  LOAD_ENTRY_OR_SKIP(caps, "tmux-256color", "truecolor");
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  put(screen, 1, 1, 6, "b");
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H\x1b[38;2;170;85;0mb"));
+}
+
+TEST(Presenter, BlinkIsAnAttributeAndItsEndAReset) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  put(screen, 1, 1, 16 + 12, "!");
+  put(screen, 1, 2, 12, "?");
+  EXPECT_EQ(visible(frame(presenter, screen)),
+            visible("\x1b[1;1H\x1b[5;38;5;203m!\x1b[0;38;5;203;48;5;16m?"));
+}
+
+TEST(Presenter, TextInTheBackgroundColourGoesOutAsBlanks) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
+  Presenter presenter(caps);
+  Screen screen;
+  put(screen, 1, 1, 2, "@");
+  frame(presenter, screen);
+  // Black on black needs no colour change and shows no letters.
+  put(screen, 1, 1, 0, "qqq");
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H   "));
+}
+
+TEST(Presenter, FirstFramePaintsEveryCellBlackAndASecondSendsNothing) {
+  for (const char* term : {"xterm-256color", "tmux-256color", "xterm", "screen", "linux", "vt100"}) {
+    auto caps = testing::terminfoEntry(term);
+    if (!caps) continue;
+    Presenter presenter(*caps);
+    Screen screen;
+    put(screen, 12, 40, 14, "Ёж"_cp866);
+    screen.setCursorVisible(true);
+    std::string first = frame(presenter, screen);
+    EXPECT_EQ(presenter.stats().cellsWritten, 2000u) << term;
+    if (caps->colorMode != ColorMode::Mono) {
+      EXPECT_NE(first.find(caps->background[0]), std::string::npos) << term << ": " << visible(first);
+    }
+    EXPECT_EQ(visible(frame(presenter, screen)), "") << term;
+    presenter.forget();
+    EXPECT_EQ(frame(presenter, screen).size(), first.size()) << term;
+  }
+}
+
+TEST(Presenter, CodePageCellsGoOutAsUtf8) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
+  struct Case {
+    std::uint8_t ch;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {0x80, "\xD0\x90"},      // А
+      {0xEF, "\xD1\x8F"},      // я
+      {0xF0, "\xD0\x81"},      // Ё
+      {0xC9, "\xE2\x95\x94"},  // ╔
+      {0xB0, "\xE2\x96\x91"},  // ░
+      {0xDB, "\xE2\x96\x88"},  // █
+      {0x01, "\xE2\x98\xBA"},  // ☺, not a control byte
+      {0x1B, "\xE2\x86\x90"},  // ←, not Esc
+      {0x07, "\xE2\x80\xA2"},  // •, not a bell
+      {0x7F, "\xE2\x8C\x82"},  // ⌂, not Delete
+      {0x00, " "},
+  };
+  for (const auto& c : cases) {
+    Presenter presenter(caps);
+    Screen screen;
+    frame(presenter, screen);
+    screen.locate(1, 1);
+    screen.putChar(c.ch);
+    EXPECT_EQ(visible(frame(presenter, screen)), visible(std::string("\x1b[1;1H") + c.utf8))
+        << "byte " << static_cast<int>(c.ch);
+  }
+}
+
+TEST(Presenter, NoControlByteEverLeavesOutsideAnEscapeSequence) {
+  for (const char* term : {"xterm-256color", "tmux-256color", "xterm", "linux"}) {
+    auto caps = testing::terminfoEntry(term);
+    if (!caps) continue;
+    Presenter presenter(*caps);
+    Screen screen;
+    screen.locate(1, 1);
+    for (int i = 0; i < 2000; ++i) {
+      screen.setColor(static_cast<std::int16_t>(i % 32));
+      screen.putChar(static_cast<std::uint8_t>(i % 256));
+    }
+    std::string out = frame(presenter, screen);
+    // Only ESC [ ... final, ESC ( B and the carriage return of a move may
+    // carry bytes below 0x20.
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      auto c = static_cast<unsigned char>(out[i]);
+      if (c == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
+        i += 2;
+        while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7e)) ++i;
+      } else if (c == 0x1b && i + 2 < out.size() && out[i + 1] == '(') {
+        i += 2;
+      } else if (c == 0x0f || c == '\r' || c == '\b') {
+        continue;  // parts of sgr0 and of the moves of some entries
+      } else {
+        ASSERT_FALSE(c < 0x20 || c == 0x7f) << term << ": byte " << int{c} << " at " << i;
+      }
+    }
+  }
+}
+
+TEST(Presenter, BottomRightCellIsLeftAloneWhereWritingItScrolls) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm");
+  caps.bottomRightScrolls = true;
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  put(screen, 25, 79, 7, "ab");
+  // The cursor still stands on the unwritten cell: one step back reaches 79.
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\ba"));
+}
+
+// The village after the player has typed "w" at the prompt, and after the
+// step: the player moves one cell, the moves counter gains one, the echo is
+// blanked and the cursor goes back to the prompt.
+void drawVillage(Screen& screen, int playerCol, std::string_view moves, bool echo) {
+  for (int row = 2; row <= 22; ++row) put(screen, row, 1, 2, Screen::repeatChar(80, "*"));
+  put(screen, 3, 3, 6, Screen::repeatChar(10, "#"));
+  for (int row = 4; row <= 7; ++row) {
+    put(screen, row, 3, 6, "#");
+    put(screen, row, 4, 0, Screen::repeatChar(8, "*"));
+    put(screen, row, 12, 6, row == 5 ? "\\" : "#");
+  }
+  put(screen, 8, 3, 6, Screen::repeatChar(10, "#"));
+  put(screen, 15, 40, 14, "@");
+  put(screen, 5, playerCol, 2, "@");
+  put(screen, 23, 1, 0, Screen::repeatChar(80, "q"));
+  put(screen, 23, 15, 12, "здоровье 10"_cp866);
+  put(screen, 23, 60, 7, moves);
+  put(screen, 23, 1, 7, "команда? "_cp866);
+  if (echo) screen.print("w", false);
+  screen.setCursorVisible(true);
+}
+
+class PresenterOn : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PresenterOn, APlayerStepCostsAFewDozenBytes) {
+  LOAD_ENTRY_OR_SKIP(caps, GetParam());
+  Presenter presenter(caps);
+  Screen screen;
+  drawVillage(screen, 6, " 7 ", true);
+  frame(presenter, screen);
+  screen.clear();
+  drawVillage(screen, 7, " 8 ", false);
+  std::string step = frame(presenter, screen);
+  std::printf("[ bytes    ] a player step on %s: %zu bytes: %s\n", GetParam(), step.size(), visible(step).c_str());
+  EXPECT_LE(step.size(), 50u) << visible(step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOn, ::testing::Values("xterm-256color", "tmux-256color"));
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,25 @@
+#pragma once
+// Loads an entry of this machine's terminfo database for a test; the test
+// is skipped where the entry is not installed.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/terminal/terminal_caps.h"
+
+namespace console::testing {
+
+inline std::optional<TerminalCaps> terminfoEntry(std::string_view term, std::string_view colorTerm = {}) {
+  std::string error;
+  return loadTerminalCaps(term, colorTerm, error);
+}
+
+}  // namespace console::testing
+
+#define LOAD_ENTRY_OR_SKIP(var, ...)                                                 \
+  auto var##Loaded = ::console::testing::terminfoEntry(__VA_ARGS__);                 \
+  if (!var##Loaded) GTEST_SKIP() << "terminfo entry not installed: " #__VA_ARGS__;   \
+  ::console::TerminalCaps& var = *var##Loaded
