@@ -3,6 +3,8 @@
 // to look at cells and golden screens.
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,15 +49,22 @@ class GameFixture : public ::testing::Test {
       runTurnLoop(game);
     });
   }
-  // The turn loop from where the test has put the player.
-  int runTurnsFrom(float row, float col, std::initializer_list<std::string_view> lines) {
+  // The turn loop after the game start, with the state changed by the test.
+  int runTurnsWith(const std::function<void(GameState&)>& change, std::initializer_list<std::string_view> lines) {
     startValues();
-    return run(lines, [this, row, col] {
+    return run(lines, [this, &change] {
       startGame(game);
-      game.state.playerRow = row;
-      game.state.playerCol = col;
+      change(game.state);
       runTurnLoop(game);
     });
+  }
+  int runTurnsFrom(float row, float col, std::initializer_list<std::string_view> lines) {
+    return runTurnsWith(
+        [row, col](GameState& s) {
+          s.playerRow = row;
+          s.playerCol = col;
+        },
+        lines);
   }
 
   const console::Screen& screen() const { return io.screen; }
