@@ -1,0 +1,70 @@
+// The SDL generator end to end, on SDL's disk driver: a tune played through
+// it comes out in the file as its tones, at their pitch and length.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/sound/sdl_tone_generator.h"
+#include "console/tune_player.h"
+#include "tests/sound/sample_analysis.h"
+
+namespace console::sound {
+namespace {
+
+#if LESO_HAVE_SDL
+
+class SdlDiskOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+  }
+  void TearDown() override {
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    std::remove(path.c_str());
+  }
+
+  std::vector<float> writtenSamples() const {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(samples.size() * sizeof(float)),
+              reinterpret_cast<char*>(samples.data()));
+    return samples;
+  }
+
+  std::string path = ::testing::TempDir() + "sdl_disk_output_test.raw";
+};
+
+TEST_F(SdlDiskOutputTest, PlayedTonesReachTheDeviceAtTheirPitchAndLength) {
+  {
+    auto generator = openSdlToneGenerator();
+    if (!generator) GTEST_SKIP() << "SDL has no disk audio driver here";
+    TunePlayer player(*generator);
+    player.play("L16O4CEG");
+    player.play("O6B");
+  }
+  auto samples = writtenSamples();
+  auto spans = soundingSpans(samples);
+  const int hertz[] = {1047, 1319, 1568, 7902};
+  ASSERT_EQ(spans.size(), std::size(hertz));
+  const double toneSamples = 64 * kTickSeconds * kDeviceSampleRate;
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    SCOPED_TRACE("tone " + std::to_string(hertz[k]) + " Hz");
+    EXPECT_NEAR(static_cast<double>(spans[k].end - spans[k].begin), toneSamples, 2.0);
+    EXPECT_NEAR(measuredHertz(samples, spans[k], kDeviceSampleRate), hertz[k], hertz[k] * 0.003);
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace console::sound
