@@ -1,6 +1,5 @@
 #include "console/terminal/presenter.h"
 
-#include <string_view>
 #include <utility>
 
 #include "console/terminal/glyphs.h"
@@ -10,8 +9,11 @@ namespace console {
 namespace {
 
 // Unchanged cells are rewritten to reach the next changed one only across a
-// short gap; longer gaps always take a cursor address.
+// short gap; longer gaps always take a cursor move.
 constexpr int kMaxBridge = 4;
+// Above this many runs (a frame mostly redrawn) they go out in screen order:
+// choosing would cost more time than the bytes it saves.
+constexpr std::size_t kMaxOrderedRuns = 48;
 
 Cell unpacked(std::uint32_t value) {
   return {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
@@ -27,6 +29,7 @@ Presenter::Presenter(TerminalCaps caps) : caps_(std::move(caps)) {
                                               caps_.foregroundColor[fg] == caps_.backgroundColor[bg] &&
                                               !caps_.foregroundBold[fg];
   }
+  runs_.reserve(kCells / 2);
   forget();
 }
 
@@ -41,22 +44,59 @@ void Presenter::forget() {
 
 void Presenter::present(const Screen& screen, std::string& out) {
   std::size_t start = out.size();
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int col = 1; col <= Screen::kCols; ++col) {
-      const Cell& cell = screen.at(row, col);
-      bool lastCell = row == Screen::kRows && col == Screen::kCols;
-      if (shown_[indexOf(row, col)] == packed(cell) || (lastCell && caps_.bottomRightScrolls)) {
-        ++stats_.cellsSkipped;
-        continue;
-      }
-      moveTo(row, col, out);
-      writeCell(row, col, cell, out);
-      ++stats_.cellsWritten;
-    }
+  frame_ = &screen;
+  collectRuns(screen);
+  done_.assign(runs_.size(), false);
+  for (std::size_t left = runs_.size(); left > 0; --left) {
+    std::size_t next = nextRun();
+    done_[next] = true;
+    writeRun(runs_[next], screen, out);
   }
   placeCursor(screen, out);
+  frame_ = nullptr;
   ++stats_.frames;
   stats_.bytes += out.size() - start;
+}
+
+void Presenter::collectRuns(const Screen& screen) {
+  runs_.clear();
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int col = 1; col <= Screen::kCols; ++col) {
+      bool lastCell = row == Screen::kRows && col == Screen::kCols;
+      if (shown_[indexOf(row, col)] == packed(screen.at(row, col)) || (lastCell && caps_.bottomRightScrolls)) {
+        ++stats_.cellsSkipped;
+      } else if (!runs_.empty() && runs_.back().row == row && runs_.back().last == col - 1) {
+        runs_.back().last = col;
+      } else {
+        runs_.push_back({row, col, col});
+      }
+    }
+  }
+}
+
+// The run that is cheapest to start from where the terminal stands now:
+// cursor move plus colour change; ties go in screen order.
+std::size_t Presenter::nextRun() const {
+  std::size_t best = runs_.size();
+  std::size_t bestCost = 0;
+  bool ordered = runs_.size() <= kMaxOrderedRuns;
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    if (done_[i]) continue;
+    if (!ordered) return i;
+    const Run& run = runs_[i];
+    const Cell& first = frame_->at(run.row, run.first);
+    std::size_t cost = planMove(run.row, run.first).bytes;
+    if (!showsAlike(first)) {
+      std::string sgr;
+      appendAttribute(first.attr, sgr);
+      cost += sgr.size();
+    }
+    if (best == runs_.size() || cost < bestCost) {
+      best = i;
+      bestCost = cost;
+    }
+  }
+  return best;
 }
 
 // A cell that shows nothing but its background: a blank, or text in the
@@ -74,64 +114,83 @@ bool Presenter::showsAlike(const Cell& cell) const {
   return attr_ >= 0 && isBlank(cell) && backgroundOf(static_cast<std::uint8_t>(attr_)) == backgroundOf(cell.attr);
 }
 
-// Reaches `col` on the cursor's row by writing the unchanged cells in
-// between again, when that takes fewer than `limit` bytes.
-bool Presenter::bridge(int row, int col, std::size_t limit, std::string& out) {
-  if (col - col_ > kMaxBridge) return false;
-  std::size_t bytes = 0;
-  for (int c = col_; c < col; ++c) {
-    std::uint32_t value = shown_[indexOf(row, c)];
-    if (value == kUnknown || !showsAlike(unpacked(value))) return false;
-    bytes += glyphOf(unpacked(value)).size();
+Presenter::Move Presenter::planMove(int row, int col) const {
+  Move move;
+  if (row_ == row && col_ == col) return move;
+  move.kind = Move::Kind::Sequence;
+  move.sequence = caps_.cursorTo(row, col);
+  move.bytes = move.sequence.size();
+  if (row_ != row || col_ == 0) return move;
+
+  auto consider = [&move](std::string_view sequence) {
+    if (!sequence.empty() && sequence.size() < move.bytes) {
+      move.sequence = sequence;
+      move.bytes = sequence.size();
+    }
+  };
+  if (col > col_) {
+    consider(caps_.cursorRight[static_cast<std::size_t>(col - col_)]);
+    // Rewriting the few unchanged cells in between may be shorter still.
+    if (col - col_ <= kMaxBridge) {
+      std::size_t bytes = 0;
+      bool fits = true;
+      for (int c = col_; c < col && fits; ++c) {
+        std::uint32_t value = shown_[indexOf(row, c)];
+        fits = value != kUnknown && showsAlike(unpacked(value));
+        if (fits) bytes += glyphOf(unpacked(value)).size();
+      }
+      if (fits && bytes < move.bytes) {
+        move.kind = Move::Kind::Bridge;
+        move.bytes = bytes;
+      }
+    }
+  } else {
+    consider(caps_.cursorLeft[static_cast<std::size_t>(col_ - col)]);
+    const std::string& fromStart = caps_.cursorRight[static_cast<std::size_t>(col - 1)];
+    if (!caps_.carriageReturn.empty() && (col == 1 || !fromStart.empty()) &&
+        caps_.carriageReturn.size() + fromStart.size() < move.bytes) {
+      scratch_ = caps_.carriageReturn + fromStart;
+      consider(scratch_);
+    }
   }
-  if (bytes >= limit) return false;
-  for (int c = col_; c < col; ++c) out += glyphOf(unpacked(shown_[indexOf(row, c)]));
-  stats_.cellsBridged += static_cast<std::uint64_t>(col - col_);
-  return true;
+  return move;
 }
 
 void Presenter::moveTo(int row, int col, std::string& out) {
-  if (row_ == row && col_ == col) return;
-  // The shortest of an absolute address and the moves along the row.
-  std::string_view best = caps_.cursorTo(row, col);
-  std::string viaReturn;
-  if (row_ == row && col_ > 0) {
-    if (col > col_) {
-      if (bridge(row, col, best.size(), out)) {
-        col_ = col;
-        return;
-      }
-      const std::string& right = caps_.cursorRight[static_cast<std::size_t>(col - col_)];
-      if (!right.empty() && right.size() < best.size()) best = right;
-    } else {
-      const std::string& left = caps_.cursorLeft[static_cast<std::size_t>(col_ - col)];
-      if (!left.empty() && left.size() < best.size()) best = left;
-      const std::string& fromStart = caps_.cursorRight[static_cast<std::size_t>(col - 1)];
-      if (!caps_.carriageReturn.empty() && (col == 1 || !fromStart.empty())) {
-        viaReturn = caps_.carriageReturn + fromStart;
-        if (viaReturn.size() < best.size()) best = viaReturn;
-      }
-    }
+  Move move = planMove(row, col);
+  if (move.kind == Move::Kind::Bridge) {
+    for (int c = col_; c < col; ++c) out += glyphOf(unpacked(shown_[indexOf(row, c)]));
+    stats_.cellsBridged += static_cast<std::uint64_t>(col - col_);
+  } else {
+    out += move.sequence;
   }
-  out += best;
   row_ = row;
   col_ = col;
 }
 
-void Presenter::writeCell(int row, int col, const Cell& cell, std::string& out) {
-  if (!showsAlike(cell)) setAttribute(cell.attr, out);
-  out += glyphOf(cell);
-  shown_[indexOf(row, col)] = packed(cell);
-  if (col == Screen::kCols) {
+void Presenter::writeRun(const Run& run, const Screen& screen, std::string& out) {
+  moveTo(run.row, run.first, out);
+  for (int col = run.first; col <= run.last; ++col) {
+    const Cell& cell = screen.at(run.row, col);
+    if (!showsAlike(cell)) {
+      appendAttribute(cell.attr, out);
+      attr_ = cell.attr;
+    }
+    out += glyphOf(cell);
+    shown_[indexOf(run.row, col)] = packed(cell);
+    ++stats_.cellsWritten;
+  }
+  if (run.last == Screen::kCols) {
     // After the last column terminals differ in where the cursor stands.
     row_ = 0;
     col_ = 0;
   } else {
-    col_ = col + 1;
+    col_ = run.last + 1;
   }
 }
 
-void Presenter::setAttribute(std::uint8_t attr, std::string& out) {
+// The sequence that takes the terminal from its current attribute to `attr`.
+void Presenter::appendAttribute(std::uint8_t attr, std::string& out) const {
   auto fg = static_cast<std::size_t>(foregroundOf(attr));
   auto bg = static_cast<std::size_t>(backgroundOf(attr));
   bool bold = caps_.foregroundBold[fg];
@@ -143,22 +202,24 @@ void Presenter::setAttribute(std::uint8_t attr, std::string& out) {
     if (blink) out += caps_.blinkOn;
     out += caps_.foreground[fg];
     out += caps_.background[bg];
-    attr_ = attr;
     return;
   }
 
-  std::string params;
-  auto add = [&params](std::string_view p) {
+  std::size_t start = out.size();
+  out += "\x1b[";
+  std::size_t paramsStart = out.size();
+  auto add = [&out, paramsStart](std::string_view p) {
     if (p.empty()) return;
-    if (!params.empty()) params += ';';
-    params += p;
+    if (out.size() > paramsStart) out += ';';
+    out += p;
   };
   auto old = static_cast<std::uint8_t>(attr_);
-  bool oldBold = attr_ >= 0 && caps_.foregroundBold[static_cast<std::size_t>(foregroundOf(old))];
+  auto oldFg = static_cast<std::size_t>(foregroundOf(old));
+  bool oldBold = attr_ >= 0 && caps_.foregroundBold[oldFg];
   bool oldBlink = attr_ >= 0 && blinks(old);
   if (attr_ < 0 || (oldBold && !bold) || (oldBlink && !blink)) {
     // Switching an attribute off portably means starting from a reset.
-    params.push_back('0');  // params is still empty here
+    add("0");
     if (bold) add(caps_.boldOn);
     if (blink) add(caps_.blinkOn);
     add(caps_.foreground[fg]);
@@ -166,17 +227,14 @@ void Presenter::setAttribute(std::uint8_t attr, std::string& out) {
   } else {
     if (bold && !oldBold) add(caps_.boldOn);
     if (blink && !oldBlink) add(caps_.blinkOn);
-    if (caps_.foreground[fg] != caps_.foreground[static_cast<std::size_t>(foregroundOf(old))]) {
-      add(caps_.foreground[fg]);
-    }
+    if (caps_.foreground[fg] != caps_.foreground[oldFg]) add(caps_.foreground[fg]);
     if (bg != static_cast<std::size_t>(backgroundOf(old))) add(caps_.background[bg]);
   }
-  if (!params.empty()) {
-    out += "\x1b[";
-    out += params;
+  if (out.size() == paramsStart) {
+    out.resize(start);
+  } else {
     out += 'm';
   }
-  attr_ = attr;
 }
 
 void Presenter::placeCursor(const Screen& screen, std::string& out) {

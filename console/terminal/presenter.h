@@ -1,15 +1,16 @@
 #pragma once
 // Turns the screen grid into terminal bytes. It remembers what the terminal
-// shows and writes only the cells that differ: one cursor address per run of
-// changed cells, a colour change only where the colour differs, and the
-// cursor placed, shown or hidden and shaped at the end. It appends to a
-// string and never writes anywhere itself, so any entry can be tested
-// without a tty.
+// shows and writes only the cells that differ: the runs of changed cells,
+// each reached by the shortest cursor move, in an order that saves colour
+// changes, a colour change only where the colour differs, and the cursor
+// placed, shown or hidden and shaped at the end. It appends to a string and
+// never writes anywhere itself, so any entry can be tested without a tty.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 #include "console/terminal/terminal_caps.h"
@@ -20,7 +21,7 @@ struct PresenterStats {
   std::uint64_t frames = 0;
   std::uint64_t cellsWritten = 0;  // changed cells sent
   std::uint64_t cellsSkipped = 0;  // unchanged cells not sent
-  std::uint64_t cellsBridged = 0;  // unchanged cells sent because that was shorter than a cursor address
+  std::uint64_t cellsBridged = 0;  // unchanged cells sent because that was shorter than a cursor move
   std::uint64_t bytes = 0;
 };
 
@@ -42,16 +43,32 @@ class Presenter {
   static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
   static constexpr int kCells = Screen::kRows * Screen::kCols;
 
+  // Changed cells side by side on one row: first..last inclusive.
+  struct Run {
+    int row;
+    int first;
+    int last;
+  };
+  // How the cursor gets to a cell: already there, by rewriting the cells in
+  // between, or by a sequence.
+  struct Move {
+    enum class Kind { Stay, Bridge, Sequence } kind = Kind::Stay;
+    std::string_view sequence;
+    std::size_t bytes = 0;
+  };
+
   static std::uint32_t packed(const Cell& cell) { return cell.ch | (static_cast<std::uint32_t>(cell.attr) << 8); }
   static std::size_t indexOf(int row, int col) { return static_cast<std::size_t>((row - 1) * Screen::kCols + col - 1); }
 
+  void collectRuns(const Screen& screen);
+  std::size_t nextRun() const;
   bool isBlank(const Cell& cell) const;
   std::string_view glyphOf(const Cell& cell) const;
   bool showsAlike(const Cell& cell) const;
-  bool bridge(int row, int col, std::size_t limit, std::string& out);
+  Move planMove(int row, int col) const;
   void moveTo(int row, int col, std::string& out);
-  void writeCell(int row, int col, const Cell& cell, std::string& out);
-  void setAttribute(std::uint8_t attr, std::string& out);
+  void writeRun(const Run& run, const Screen& screen, std::string& out);
+  void appendAttribute(std::uint8_t attr, std::string& out) const;
   void placeCursor(const Screen& screen, std::string& out);
 
   TerminalCaps caps_;
@@ -63,6 +80,10 @@ class Presenter {
   int col_ = 0;
   int cursorVisible_ = -1;
   int cursorShape_ = -1;
+  std::vector<Run> runs_;
+  std::vector<bool> done_;
+  const Screen* frame_ = nullptr;  // the screen being presented
+  mutable std::string scratch_;    // the move back to column 1 and on, while it is weighed
   PresenterStats stats_;
 };
 

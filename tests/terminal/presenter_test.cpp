@@ -62,6 +62,16 @@ TEST(Presenter, ColourIsSentOnlyWhereItChanges) {
   EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[2;1H\x1b[38;5;130mabc\x1b[38;5;248md"));
 }
 
+TEST(Presenter, RunsInTheCurrentColourGoFirst) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  put(screen, 2, 1, 6, "b");
+  put(screen, 20, 1, 7, "g");  // in the colour the terminal already has
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[20;1Hg\x1b[2;1H\x1b[38;5;130mb"));
+}
+
 TEST(Presenter, ShortGapsAreRewrittenLongOnesMovedOver) {
   LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
   Presenter presenter(caps);
