@@ -67,9 +67,7 @@ void Screen::endLine() {
 
 void Screen::stepBack() {
   if (col_ > 1) {
-    // From the pending wrap this lands on column 80, where the last
-    // character was written.
-    col_ = std::min(col_ - 1, kCols);
+    --col_;  // from the pending wrap onto column 80
   } else if (row_ > 1) {
     --row_;
     col_ = kCols;

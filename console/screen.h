@@ -37,8 +37,8 @@ class Screen {
   Screen();
 
   void clear();
-  void setColor(std::int16_t color);
-  void locate(std::int16_t row, std::int16_t col);
+  void setColor(std::int16_t color);  // 0..15, or 16..31 blinking; others are ignored
+  void locate(std::int16_t row, std::int16_t col);  // off-screen positions go to the nearest edge
   void print(std::string_view text, bool endsLine = true);
   void printNumber(float value, bool endsLine = true);
   void putChar(std::uint8_t ch);
