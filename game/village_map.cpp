@@ -1,5 +1,9 @@
 #include "game/village_map.h"
 
+#include <cstdint>
+#include <span>
+#include <string_view>
+
 #include "console/cp866.h"
 #include "game/duel.h"
 #include "game/hunger_backpack.h"
@@ -22,10 +26,10 @@ constexpr Run kForest[] = {{3, 1, 30}, {4, 1, 30}, {5, 1, 28}, {6, 1, 27}, {7, 3
 // Its row 23 lies under the status row, which covers it again.
 constexpr Run kLake[] = {{23, 20, 30}, {22, 21, 28}, {21, 22, 25}};
 
-void printRuns(Screen& screen, const Run* first, const Run* last, std::string_view fill) {
-  for (const Run* run = first; run != last; ++run) {
-    screen.locate(run->row, run->col);
-    screen.print(Screen::repeatChar(run->length, fill));
+void printRuns(Screen& screen, std::span<const Run> runs, std::string_view fill) {
+  for (const Run& run : runs) {
+    screen.locate(run.row, run.col);
+    screen.print(Screen::repeatChar(run.length, fill));
   }
 }
 
@@ -85,9 +89,9 @@ StepResult drawMap(Game& game) {
   screen.print(Screen::repeatChar(1760, "*"));
 
   screen.setColor(10);
-  printRuns(screen, std::begin(kForest), std::end(kForest), "&");
+  printRuns(screen, kForest, "&");
   screen.setColor(11);
-  printRuns(screen, std::begin(kLake), std::end(kLake), ".");
+  printRuns(screen, kLake, ".");
 
   for (std::size_t i = 0; i < kHouses.size(); ++i) drawHouse(game, i);
 
