@@ -123,6 +123,21 @@ TEST_F(TurnLoop, PlayerBelowTheMapScrollsTheScreen) {
   EXPECT_TRUE(playerAt(screen(), 23, 30));
 }
 
+TEST_F(TurnLoop, UpFromRowTwoStaysButIsAMadeMove) {
+  EXPECT_EQ(runTurnsFrom(2, 20, {"w"}), 1);
+  EXPECT_EQ(drawingsAtPrompt, (std::vector<int>{2, 3}));
+  EXPECT_TRUE(playerAt(screen(), 2, 20));
+  EXPECT_EQ(textAt(screen(), 23, 60, 16), "Сделано ходов 1 "_cp866);
+}
+
+TEST_F(TurnLoop, StepOntoTheGovernorStartsTheDuel) {
+  EXPECT_EQ(runTurnsFrom(4, 56, {"a"}), 1);
+  EXPECT_EQ(drawingsAtPrompt, (std::vector<int>{2, 2}));
+  EXPECT_EQ(textAt(screen(), 1, 30, 10), "Голова - g"_cp866);
+  EXPECT_EQ(screen().cursorRow(), 7);
+  EXPECT_EQ(screen().cursorCol(), 27);
+}
+
 TEST_F(TurnLoop, EdgesOfTheScreenHoldThePlayer) {
   EXPECT_EQ(runTurnsFrom(25, 80, {"s", "d", "w", "w"}), 1);
   EXPECT_EQ(game.state.playerRow, 23);
