@@ -1,0 +1,59 @@
+#include "console/terminal/size_notice.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace console {
+
+namespace {
+
+// Characters, not bytes, of a UTF-8 text.
+int widthOf(std::string_view text) {
+  int width = 0;
+  for (char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return width;
+}
+
+// The first `width` characters of a UTF-8 text.
+std::string_view cut(std::string_view text, int width) {
+  std::size_t end = 0;
+  for (int n = 0; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && n++ == width) break;
+  }
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+bool windowFits(int cols, int rows) {
+  return (cols == 0 || cols >= Screen::kCols) && (rows == 0 || rows >= Screen::kRows);
+}
+
+std::string sizeNotice(const TerminalCaps& caps, int cols, int rows) {
+  std::vector<std::string> lines = {
+      "Окно терминала слишком мало для игры.",
+      "Нужно окно " + std::to_string(Screen::kCols) + "×" + std::to_string(Screen::kRows) + ", сейчас " +
+          std::to_string(cols) + "×" + std::to_string(rows) + ".",
+      "Увеличьте окно, и игра продолжится.",
+  };
+  // The cursor addresses reach as far as the game's screen.
+  int width = std::clamp(cols, 1, Screen::kCols);
+  int height = std::clamp(rows, 1, Screen::kRows);
+  if (height < static_cast<int>(lines.size())) lines.erase(lines.begin());
+  if (height < static_cast<int>(lines.size())) lines.pop_back();
+
+  std::string out = caps.resetAttributes + caps.hideCursor + caps.clearScreen;
+  int top = 1 + (height - static_cast<int>(lines.size())) / 2;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view text = cut(lines[i], width);
+    int left = 1 + (width - widthOf(text)) / 2;
+    out += caps.cursorTo(top + static_cast<int>(i), left);
+    out += text;
+  }
+  return out;
+}
+
+}  // namespace console

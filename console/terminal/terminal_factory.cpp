@@ -1,0 +1,9 @@
+#include "console/terminal/terminal_factory.h"
+
+#include "console/terminal/tty_terminal.h"
+
+namespace console {
+
+std::unique_ptr<Terminal> openTerminal(std::string& error) { return TtyTerminal::open(error); }
+
+}  // namespace console
