@@ -88,6 +88,7 @@ def test_walk_to_the_porridge_and_open_the_backpack(binary):
         game.wait_text("Для выхода нажми ENTER", row=23)
         game.line("")
         game.wait_text("Сделано ходов %d " % (moves + 1), row=23)
+        command(game, "a", moves + 2)  # step off the plate's cell to see it
         cell = game.cell(18, 70)
         assert cell.ch == "*" and pc_colour(cell.fg) == BROWN, "the plate is gone from the map"
         game.line("e")

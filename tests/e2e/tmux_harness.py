@@ -177,8 +177,9 @@ class TmuxGame:
         return self.tmux("capture-pane", "-p", "-t", "0").split("\n")[:25]
 
     def row(self, row):
+        """The row's text; blanks at its end, which tmux trims, come back as one."""
         rows = self.text()
-        return rows[row - 1] if row - 1 < len(rows) else ""
+        return (rows[row - 1] if row - 1 < len(rows) else "") + " "
 
     def cells(self, row):
         raw = self.tmux("capture-pane", "-p", "-e", "-t", "0", "-S", str(row - 1), "-E", str(row - 1))
@@ -210,7 +211,7 @@ class TmuxGame:
 
     def wait_text(self, needle, row=None, timeout=10.0):
         def found():
-            return needle in (self.row(row) if row else "\n".join(self.text()))
+            return needle in (self.row(row) if row else "\n".join(r + " " for r in self.text()))
         self.wait_for(found, repr(needle) + (" on row %d" % row if row else ""), timeout)
 
     def wait_exit(self, timeout=15.0):
