@@ -34,10 +34,28 @@ class EntryScope {
   bool loaded_ = false;
 };
 
+// Drops the delays of old entries ("$<5>", "$<2*/>"): they are meant for
+// tputs, which this program does not use, and would show as text.
+std::string withoutPadding(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "$<") {
+      std::size_t end = text.find('>', i + 2);
+      if (end != std::string_view::npos &&
+          text.substr(i + 2, end - i - 2).find_first_not_of("0123456789.*/") == std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 std::string stringCap(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+  return withoutPadding(value);
 }
 
 bool flagCap(const char* name) { return tigetflag(name) > 0; }
@@ -45,7 +63,7 @@ bool flagCap(const char* name) { return tigetflag(name) > 0; }
 std::string expand(const std::string& pattern, int first, int second = 0) {
   if (pattern.empty()) return {};
   const char* out = tiparm(pattern.c_str(), first, second);
-  return out == nullptr ? std::string{} : std::string{out};
+  return out == nullptr ? std::string{} : withoutPadding(out);
 }
 
 // The parameters of a lone ESC [ ... m sequence, or nothing when the string

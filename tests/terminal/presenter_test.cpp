@@ -113,6 +113,22 @@ TEST(Presenter, EightColoursMakeBrightColoursBold) {
   EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H\x1b[1;33mY\x1b[0;33;40mb\x1b[1;30mg"));
 }
 
+TEST(Presenter, EntriesWithOddColourStringsGetWholeSequencesAfterAReset) {
+  LOAD_ENTRY_OR_SKIP(caps, "xterm");
+  // As an entry whose colour strings are not plain SGR would be loaded.
+  caps.joinedSgr = false;
+  caps.resetAttributes = "<0>";
+  caps.boldOn = "<b>";
+  for (auto& fg : caps.foreground) fg = "<f" + fg + ">";
+  for (auto& bg : caps.background) bg = "<g" + bg + ">";
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  put(screen, 1, 1, 14, "Y");
+  put(screen, 1, 2, 6, "b");
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H<0><b><f33><g40>Y<0><f33><g40>b"));
+}
+
 TEST(Presenter, ExactRgbWhereTheTerminalAnnouncesIt) {
   LOAD_ENTRY_OR_SKIP(caps, "tmux-256color", "truecolor");
   Presenter presenter(caps);

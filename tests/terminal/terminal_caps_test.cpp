@@ -65,6 +65,15 @@ TEST(TerminalCaps, ScreenHasNoCursorShape) {
   EXPECT_TRUE(caps.resetCursorShape.empty());
 }
 
+TEST(TerminalCaps, OldEntriesLoseTheirDelays) {
+  LOAD_ENTRY_OR_SKIP(caps, "vt100");  // cup=\E[%i%p1%d;%p2%dH$<5>, bold=\E[1m$<2>
+  EXPECT_EQ(caps.cursorTo(2, 3), "\x1b[2;3H");
+  EXPECT_EQ(caps.resetAttributes, "\x1b[m\x0f");
+  EXPECT_EQ(caps.boldOn, "1");
+  EXPECT_TRUE(caps.joinedSgr);
+  EXPECT_TRUE(caps.foregroundBold[15]);  // no colours: bright is bold
+}
+
 TEST(TerminalCaps, TerminfoKeysAreOffered) {
   LOAD_ENTRY_OR_SKIP(caps, "tmux-256color");
   bool ctrlLeft = false;
