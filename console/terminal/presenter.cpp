@@ -114,43 +114,59 @@ bool Presenter::showsAlike(const Cell& cell) const {
   return attr_ >= 0 && isBlank(cell) && backgroundOf(static_cast<std::uint8_t>(attr_)) == backgroundOf(cell.attr);
 }
 
+// The shortest relative move along a row, from column `from` to `to`:
+// right, left, or back to the start and right. Empty when there is none.
+std::string Presenter::alongRow(int from, int to) const {
+  if (from == to) return {};
+  std::string best;
+  auto consider = [&best](const std::string& candidate) {
+    if (!candidate.empty() && (best.empty() || candidate.size() < best.size())) best = candidate;
+  };
+  if (to > from) {
+    consider(caps_.cursorRight[static_cast<std::size_t>(to - from)]);
+  } else {
+    consider(caps_.cursorLeft[static_cast<std::size_t>(from - to)]);
+    const std::string& fromStart = caps_.cursorRight[static_cast<std::size_t>(to - 1)];
+    if (!caps_.carriageReturn.empty() && (to == 1 || !fromStart.empty())) consider(caps_.carriageReturn + fromStart);
+  }
+  return best;
+}
+
 Presenter::Move Presenter::planMove(int row, int col) const {
   Move move;
   if (row_ == row && col_ == col) return move;
   move.kind = Move::Kind::Sequence;
   move.sequence = caps_.cursorTo(row, col);
   move.bytes = move.sequence.size();
-  if (row_ != row || col_ == 0) return move;
+  if (row_ == 0 || col_ == 0) return move;
 
-  auto consider = [&move](std::string_view sequence) {
-    if (!sequence.empty() && sequence.size() < move.bytes) {
-      move.sequence = sequence;
-      move.bytes = sequence.size();
+  // A relative move: up or down, then along the row.
+  std::string_view vertical;
+  if (row != row_) {
+    vertical = row < row_ ? caps_.cursorUp[static_cast<std::size_t>(row_ - row)]
+                          : caps_.cursorDown[static_cast<std::size_t>(row - row_)];
+    if (vertical.empty()) return move;
+  }
+  std::string horizontal = alongRow(col_, col);
+  if ((col == col_ || !horizontal.empty()) && vertical.size() + horizontal.size() < move.bytes) {
+    scratch_.assign(vertical);
+    scratch_ += horizontal;
+    move.sequence = scratch_;
+    move.bytes = scratch_.size();
+  }
+
+  // On the same row, rewriting the few unchanged cells in between may be
+  // shorter still.
+  if (row == row_ && col > col_ && col - col_ <= kMaxBridge) {
+    std::size_t bytes = 0;
+    for (int c = col_; c < col; ++c) {
+      std::uint32_t value = shown_[indexOf(row, c)];
+      if (value == kUnknown || !showsAlike(unpacked(value))) return move;
+      bytes += glyphOf(unpacked(value)).size();
     }
-  };
-  if (col > col_) {
-    consider(caps_.cursorRight[static_cast<std::size_t>(col - col_)]);
-    // Rewriting the few unchanged cells in between may be shorter still.
-    if (col - col_ <= kMaxBridge) {
-      std::size_t bytes = 0;
-      bool fits = true;
-      for (int c = col_; c < col && fits; ++c) {
-        std::uint32_t value = shown_[indexOf(row, c)];
-        fits = value != kUnknown && showsAlike(unpacked(value));
-        if (fits) bytes += glyphOf(unpacked(value)).size();
-      }
-      if (fits && bytes < move.bytes) {
-        move.kind = Move::Kind::Bridge;
-        move.bytes = bytes;
-      }
-    }
-  } else {
-    consider(caps_.cursorLeft[static_cast<std::size_t>(col_ - col)]);
-    const std::string& fromStart = caps_.cursorRight[static_cast<std::size_t>(col - 1)];
-    if (!caps_.carriageReturn.empty() && (col == 1 || !fromStart.empty()) &&
-        caps_.carriageReturn.size() + fromStart.size() < move.bytes) {
-      scratch_ = caps_.carriageReturn + fromStart;
-      consider(scratch_);
+    if (bytes < move.bytes) {
+      move.kind = Move::Kind::Bridge;
+      move.bytes = bytes;
     }
   }
   return move;

@@ -65,6 +65,7 @@ class Presenter {
   bool isBlank(const Cell& cell) const;
   std::string_view glyphOf(const Cell& cell) const;
   bool showsAlike(const Cell& cell) const;
+  std::string alongRow(int from, int to) const;
   Move planMove(int row, int col) const;
   void moveTo(int row, int col, std::string& out);
   void writeRun(const Run& run, const Screen& screen, std::string& out);
@@ -83,7 +84,7 @@ class Presenter {
   std::vector<Run> runs_;
   std::vector<bool> done_;
   const Screen* frame_ = nullptr;  // the screen being presented
-  mutable std::string scratch_;    // the move back to column 1 and on, while it is weighed
+  mutable std::string scratch_;    // a composed relative move, while it is weighed
   PresenterStats stats_;
 };
 

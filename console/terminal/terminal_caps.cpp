@@ -222,7 +222,7 @@ std::optional<TerminalCaps> loadTerminalCaps(std::string_view term, std::string_
   int status = 0;
   EntryScope entry(name, status);
   if (!entry.loaded()) {
-    error = "тип терминала «" + name + "» не найден в базе terminfo";
+    error = "тип терминала «" + name + "» не найден в базе terminfo (подойдёт, например, TERM=xterm-256color)";
     return std::nullopt;
   }
 
@@ -240,21 +240,19 @@ std::optional<TerminalCaps> loadTerminalCaps(std::string_view term, std::string_
 
   loadColors(caps, colorTerm);
 
-  std::string right = stringCap("cuf");
-  std::string left = stringCap("cub");
-  std::string right1 = stringCap("cuf1");
-  std::string left1 = stringCap("cub1");
-  caps.cursorRight.resize(Screen::kCols);
-  caps.cursorLeft.resize(Screen::kCols);
-  for (int n = 1; n < Screen::kCols; ++n) {
-    caps.cursorRight[static_cast<std::size_t>(n)] = expand(right, n);
-    caps.cursorLeft[static_cast<std::size_t>(n)] = expand(left, n);
-  }
-  auto shorter = [](std::string& slot, std::string candidate) {
-    if (!candidate.empty() && (slot.empty() || candidate.size() < slot.size())) slot = std::move(candidate);
+  // Moves by n cells, with the one-cell forms (a backspace, a line feed)
+  // where they are shorter.
+  auto moves = [](std::vector<std::string>& table, int count, const char* byN, const char* byOne) {
+    std::string pattern = stringCap(byN);
+    table.resize(static_cast<std::size_t>(count));
+    for (int n = 1; n < count; ++n) table[static_cast<std::size_t>(n)] = expand(pattern, n);
+    std::string one = stringCap(byOne);
+    if (!one.empty() && (table[1].empty() || one.size() < table[1].size())) table[1] = one;
   };
-  shorter(caps.cursorRight[1], right1);
-  shorter(caps.cursorLeft[1], left1);
+  moves(caps.cursorRight, Screen::kCols, "cuf", "cuf1");
+  moves(caps.cursorLeft, Screen::kCols, "cub", "cub1");
+  moves(caps.cursorUp, Screen::kRows, "cuu", "cuu1");
+  moves(caps.cursorDown, Screen::kRows, "cud", "cud1");
   caps.carriageReturn = stringCap("cr");
 
   caps.hideCursor = stringCap("civis");

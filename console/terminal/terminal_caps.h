@@ -53,9 +53,12 @@ struct TerminalCaps {
     return cursorAddress[static_cast<std::size_t>((row - 1) * Screen::kCols + (col - 1))];
   }
 
-  // Relative moves by n columns (index n, 1..79); empty where the entry has none.
+  // Relative moves by n columns (index n, 1..79) and n rows (1..24); empty
+  // where the entry has none.
   std::vector<std::string> cursorRight;
   std::vector<std::string> cursorLeft;
+  std::vector<std::string> cursorUp;
+  std::vector<std::string> cursorDown;
   std::string carriageReturn;
 
   std::string hideCursor;

@@ -32,8 +32,6 @@ class TtyTerminal final : public Terminal {
   void beep() override;
   void restore(const Screen& screen) override;
 
-  const PresenterStats& stats() const { return presenter_.stats(); }
-
  private:
   TtyTerminal(TerminalCaps caps, const termios& saved);
   bool takeOver(std::string& error);

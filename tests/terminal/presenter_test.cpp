@@ -80,8 +80,9 @@ TEST(Presenter, ShortGapsAreRewrittenLongOnesMovedOver) {
   put(screen, 4, 10, 7, "x");
   put(screen, 4, 12, 7, "y");  // one blank between: cheaper to write it
   put(screen, 4, 30, 7, "z");  // far: a relative move
-  put(screen, 9, 30, 7, "w");  // another row: an address
-  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[4;10Hx y\x1b[17Cz\x1b[9;30Hw"));
+  put(screen, 9, 30, 7, "w");  // down and one back
+  put(screen, 20, 2, 7, "v");  // far down and left: an address
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[4;10Hx y\x1b[17Cz\x1b[5B\bw\x1b[20;2Hv"));
 }
 
 TEST(Presenter, TheCursorIsPlacedShownAndShapedAtTheEnd) {
