@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "console/terminal/glyphs.h"
+#include "console/glyphs.h"
 
 namespace console {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "console/cp866.h"
+#include "console/glyphs.h"
 
 namespace console {
 
@@ -14,24 +14,7 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-std::string decoded(std::uint8_t ch) {
-  std::string out;
-  appendUtf8(out, cp866::kToUnicode[ch]);
-  return out;
-}
+std::string decoded(std::uint8_t ch) { return std::string(glyphs::utf8Of(ch)); }
 
 std::string rowLabel(int row) {
   std::string label = std::to_string(row);
