@@ -57,18 +57,6 @@ termios rawModes(const termios& saved) {
   return raw;
 }
 
-// Whether nothing shows from (row, col) to the end of the row; a full row
-// (the cursor past its end) is not empty.
-bool emptyFrom(const Screen& screen, int row, int col) {
-  if (col > Screen::kCols) return false;
-  for (int c = col; c <= Screen::kCols; ++c) {
-    const Cell& cell = screen.at(row, c);
-    bool blank = cell.ch == ' ' || cell.ch == 0x00 || cell.ch == 0xFF || foregroundOf(cell.attr) == backgroundOf(cell.attr);
-    if (!blank) return false;
-  }
-  return true;
-}
-
 long nowMs() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -217,9 +205,8 @@ void TtyTerminal::restore(const Screen& screen) {
     out_ += caps.cursorTo(screen.cursorRow(), screen.visibleCursorCol());
     out_ += caps.showCursor;
     out_ += caps.resetCursorShape;
-    // The shell's prompt goes where the game left the cursor, on a line of
-    // its own: below, unless the game left it at the start of an empty one.
-    if (!emptyFrom(screen, screen.cursorRow(), screen.cursorCol())) out_ += "\r\n";
+    // The cursor stays where the game left it; a newline here would scroll
+    // the last screen when the game left the cursor on the bottom row.
   } else {
     out_ = leaveBytes_;
   }
