@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the unit and game tests, the end-to-end
-# tests in tmux, the same unit and game tests under AddressSanitizer and
+# Sets up, builds and runs every test: the unit and game tests and the
+# end-to-end tests in tmux, all of them again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a bounded run of the fuzz target.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -56,7 +56,7 @@ fi
 echo "== address and undefined-behaviour sanitizers"
 if build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DLESO_SANITIZE=ON -DLESO_BENCH=OFF; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_ctest "$root/build-asan" -L unit
+    run_ctest "$root/build-asan"
 else
   echo "sanitizer build failed"; failed=$((failed + 1))
 fi
