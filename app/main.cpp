@@ -30,13 +30,13 @@ int main() {
   int status = 0;
   {
     app::StderrCapture capture;
-    terminal = console::openTerminal(error);
+    terminal = console::terminal::openTerminal(error);
     if (!terminal) {
       capture.release();
       std::fprintf(stderr, "lesogoryevka: %s\n", error.c_str());
       return 1;
     }
-    generator = console::openToneGenerator();
+    generator = console::sound::openToneGenerator();
 
     console::Screen screen;
     console::PresentingKeySource keys(screen, *terminal);

@@ -40,7 +40,7 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-void drainInto(console::KeyDecoder& decoder, std::vector<Key>& keys) {
+void drainInto(console::terminal::KeyDecoder& decoder, std::vector<Key>& keys) {
   while (auto key = decoder.next()) {
     check(key->code != KeyCode::Char || key->ch >= 32);
     check(key->code != KeyCode::EndOfInput);
@@ -49,7 +49,7 @@ void drainInto(console::KeyDecoder& decoder, std::vector<Key>& keys) {
 }
 
 std::vector<Key> decode(std::string_view bytes, std::size_t split, bool timeoutAtSplit) {
-  console::KeyDecoder decoder;
+  console::terminal::KeyDecoder decoder;
   std::vector<Key> keys;
   decoder.feed(bytes.substr(0, split));
   drainInto(decoder, keys);

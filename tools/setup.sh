@@ -7,7 +7,7 @@ packages=(
   cmake make g++ pkg-config            # the build
   libncurses-dev                       # terminfo database access (libtinfo)
   libsdl2-dev                          # the sound backend
-  libgtest-dev libbenchmark-dev        # tests and benchmarks
+  libgtest-dev                         # the tests
   clang libclang-rt-14-dev             # the fuzz target and the sanitizer build
   tmux python3                         # the end-to-end tests in a real terminal
 )

@@ -47,22 +47,31 @@ build() {
 }
 
 echo "== build and test"
-if build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+if build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLESO_WERROR=ON; then
   run_ctest "$root/build"
 else
   echo "build failed"; failed=$((failed + 1))
 fi
 
 echo "== address and undefined-behaviour sanitizers"
-if build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DLESO_SANITIZE=ON -DLESO_BENCH=OFF; then
+if build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DLESO_WERROR=ON -DLESO_SANITIZE=ON -DLESO_BENCH=OFF; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest "$root/build-asan"
 else
   echo "sanitizer build failed"; failed=$((failed + 1))
 fi
 
+# A packager's optimised build must build too, warnings and all (they are
+# reported, not errors, as a packager would build it).
+echo "== optimised build (Release)"
+if build "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DLESO_TESTS=OFF -DLESO_BENCH=OFF; then
+  echo "release build: passed"; passed=$((passed + 1))
+else
+  echo "release build: FAILED"; failed=$((failed + 1))
+fi
+
 echo "== fuzz target, $fuzz_runs inputs"
-if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DLESO_FUZZ=ON \
+if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DLESO_FUZZ=ON -DLESO_WERROR=ON \
      -DLESO_TESTS=OFF -DLESO_BENCH=OFF -DLESO_SOUND=OFF -- line_input_fuzz; then
   corpus="$(mktemp -d)"
   cp -r "$root/fuzz/corpus/." "$corpus/" 2>/dev/null || true

@@ -5,7 +5,7 @@
 #include "console/sound/sdl_tone_generator.h"
 #include "console/sound/silent_tone_generator.h"
 
-namespace console {
+namespace console::sound {
 namespace {
 
 bool isSet(const char* name) {
@@ -20,9 +20,9 @@ bool inRemoteSession() { return isSet("SSH_CONNECTION") || isSet("SSH_TTY"); }
 
 std::unique_ptr<ToneGenerator> openToneGenerator() {
   if (!inRemoteSession()) {
-    if (auto device = sound::openSdlToneGenerator()) return device;
+    if (auto device = openSdlToneGenerator()) return device;
   }
-  return std::make_unique<sound::SilentToneGenerator>();
+  return std::make_unique<SilentToneGenerator>();
 }
 
-}  // namespace console
+}  // namespace console::sound

@@ -6,8 +6,8 @@
 
 #include "console/tone_generator.h"
 
-namespace console {
+namespace console::sound {
 
 std::unique_ptr<ToneGenerator> openToneGenerator();
 
-}  // namespace console
+}  // namespace console::sound

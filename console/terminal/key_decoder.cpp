@@ -4,7 +4,7 @@
 
 #include "console/cp866.h"
 
-namespace console {
+namespace console::terminal {
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
@@ -420,4 +420,4 @@ void KeyDecoder::decode(bool atTimeout) {
   pending_.erase(0, at);
 }
 
-}  // namespace console
+}  // namespace console::terminal

@@ -27,7 +27,7 @@
 
 #include "console/key.h"
 
-namespace console {
+namespace console::terminal {
 
 class KeyDecoder {
  public:
@@ -68,4 +68,4 @@ class KeyDecoder {
   std::array<bool, 256> extraStarts_{};
 };
 
-}  // namespace console
+}  // namespace console::terminal

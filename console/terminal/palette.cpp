@@ -1,6 +1,6 @@
 #include "console/terminal/palette.h"
 
-namespace console::palette {
+namespace console::terminal::palette {
 
 namespace {
 
@@ -38,4 +38,4 @@ int nearestXterm256(Rgb color) {
   return best;
 }
 
-}  // namespace console::palette
+}  // namespace console::terminal::palette

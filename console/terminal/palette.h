@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace console::palette {
+namespace console::terminal::palette {
 
 struct Rgb {
   std::uint8_t r = 0;
@@ -36,4 +36,4 @@ constexpr int ansiOf(int pcColor) {
   return (pcColor & 0x0A) | ((pcColor & 1) << 2) | ((pcColor & 4) >> 2);
 }
 
-}  // namespace console::palette
+}  // namespace console::terminal::palette

@@ -4,7 +4,7 @@
 
 #include "console/glyphs.h"
 
-namespace console {
+namespace console::terminal {
 
 namespace {
 
@@ -270,4 +270,4 @@ void Presenter::placeCursor(const Screen& screen, std::string& out) {
   cursorShape_ = shape;
 }
 
-}  // namespace console
+}  // namespace console::terminal

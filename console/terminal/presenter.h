@@ -15,7 +15,7 @@
 #include "console/screen.h"
 #include "console/terminal/terminal_caps.h"
 
-namespace console {
+namespace console::terminal {
 
 struct PresenterStats {
   std::uint64_t frames = 0;
@@ -88,4 +88,4 @@ class Presenter {
   PresenterStats stats_;
 };
 
-}  // namespace console
+}  // namespace console::terminal

@@ -6,7 +6,7 @@
 
 #include "console/screen.h"
 
-namespace console {
+namespace console::terminal {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string sizeNotice(const TerminalCaps& caps, int cols, int rows) {
   return out;
 }
 
-}  // namespace console
+}  // namespace console::terminal

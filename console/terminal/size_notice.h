@@ -6,7 +6,7 @@
 
 #include "console/terminal/terminal_caps.h"
 
-namespace console {
+namespace console::terminal {
 
 // True when a window of `cols` x `rows` holds the whole screen. A size the
 // terminal does not report (zero) is taken to be large enough.
@@ -16,4 +16,4 @@ bool windowFits(int cols, int rows);
 // terminal's own colours, in UTF-8.
 std::string sizeNotice(const TerminalCaps& caps, int cols, int rows);
 
-}  // namespace console
+}  // namespace console::terminal

@@ -11,7 +11,7 @@
 // names of this file stay camelCase so that none of them is taken.
 #include <term.h>
 
-namespace console {
+namespace console::terminal {
 
 namespace {
 
@@ -275,4 +275,4 @@ std::optional<TerminalCaps> loadTerminalCaps(std::string_view term, std::string_
   return caps;
 }
 
-}  // namespace console
+}  // namespace console::terminal

@@ -14,7 +14,7 @@
 #include "console/key.h"
 #include "console/screen.h"
 
-namespace console {
+namespace console::terminal {
 
 enum class ColorMode {
   Mono,       // no colours: bright colours are bold
@@ -86,4 +86,4 @@ struct TerminalCaps {
 std::optional<TerminalCaps> loadTerminalCaps(std::string_view term, std::string_view colorTerm,
                                              std::string& error);
 
-}  // namespace console
+}  // namespace console::terminal

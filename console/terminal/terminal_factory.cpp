@@ -2,8 +2,8 @@
 
 #include "console/terminal/tty_terminal.h"
 
-namespace console {
+namespace console::terminal {
 
 std::unique_ptr<Terminal> openTerminal(std::string& error) { return TtyTerminal::open(error); }
 
-}  // namespace console
+}  // namespace console::terminal

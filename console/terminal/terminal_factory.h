@@ -6,11 +6,11 @@
 
 #include "console/terminal.h"
 
-namespace console {
+namespace console::terminal {
 
 // Takes over the terminal on standard input and output: raw keys, the
 // alternate screen, the signal handlers that hand it back. Returns nothing,
 // with a one-line reason in `error`, when there is no usable terminal.
 std::unique_ptr<Terminal> openTerminal(std::string& error);
 
-}  // namespace console
+}  // namespace console::terminal

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace console::terminal_signals {
+namespace console::terminal::signals {
 
 namespace {
 
@@ -154,4 +154,4 @@ void uninstall() {
   gPipe[0] = gPipe[1] = -1;
 }
 
-}  // namespace console::terminal_signals
+}  // namespace console::terminal::signals

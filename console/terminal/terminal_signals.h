@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace console::terminal_signals {
+namespace console::terminal::signals {
 
 // What a handler needs, copied into storage of its own at install().
 struct Takeover {
@@ -39,4 +39,4 @@ void disarm();
 // Puts back the handlers that were there before and closes the pipe.
 void uninstall();
 
-}  // namespace console::terminal_signals
+}  // namespace console::terminal::signals

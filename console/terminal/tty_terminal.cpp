@@ -15,7 +15,7 @@
 #include "console/terminal/size_notice.h"
 #include "console/terminal/terminal_signals.h"
 
-namespace console {
+namespace console::terminal {
 
 namespace {
 
@@ -95,7 +95,7 @@ TtyTerminal::~TtyTerminal() {
     write(leaveBytes_);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
   }
-  terminal_signals::uninstall();
+  signals::uninstall();
 }
 
 bool TtyTerminal::takeOver(std::string& error) {
@@ -104,8 +104,8 @@ bool TtyTerminal::takeOver(std::string& error) {
   if (caps.leaveAltScreen.empty()) leaveBytes_ += "\r\n";
   std::string enter = caps.enterAltScreen + caps.resetAttributes + caps.hideCursor + caps.clearScreen;
 
-  terminal_signals::Takeover takeover{STDIN_FILENO, STDOUT_FILENO, saved_, raw_, leaveBytes_, enter};
-  events_ = terminal_signals::install(takeover, error);
+  signals::Takeover takeover{STDIN_FILENO, STDOUT_FILENO, saved_, raw_, leaveBytes_, enter};
+  events_ = signals::install(takeover, error);
   if (events_ < 0) return false;
   installed_ = true;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_) != 0) {
@@ -212,7 +212,7 @@ void TtyTerminal::restore(const Screen& screen) {
   }
   write(out_);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
-  terminal_signals::disarm();
+  signals::disarm();
 }
 
 // Takes the news of the signal pipe: a window change or a return from a
@@ -223,7 +223,7 @@ void TtyTerminal::handleEvents() {
   ssize_t n;
   while ((n = ::read(events_, events, sizeof events)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
-      if (events[i] == terminal_signals::kInterrupt) {
+      if (events[i] == signals::kInterrupt) {
         interrupted_ = true;
       } else {
         redraw = true;
@@ -243,8 +243,8 @@ void TtyTerminal::waitForResize(int milliseconds) {
     ssize_t n;
     while ((n = ::read(events_, events, sizeof events)) > 0) {
       for (ssize_t i = 0; i < n; ++i) {
-        if (events[i] == terminal_signals::kInterrupt) interrupted_ = true;
-        resized = resized || events[i] == terminal_signals::kResize;
+        if (events[i] == signals::kInterrupt) interrupted_ = true;
+        resized = resized || events[i] == signals::kResize;
       }
     }
     if (resized) return;
@@ -297,4 +297,4 @@ void TtyTerminal::write(std::string_view bytes) {
   }
 }
 
-}  // namespace console
+}  // namespace console::terminal

@@ -15,7 +15,7 @@
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_caps.h"
 
-namespace console {
+namespace console::terminal {
 
 class TtyTerminal final : public Terminal {
  public:
@@ -61,4 +61,4 @@ class TtyTerminal final : public Terminal {
   bool restored_ = false;
 };
 
-}  // namespace console
+}  // namespace console::terminal

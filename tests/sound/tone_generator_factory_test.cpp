@@ -13,7 +13,7 @@
 
 #include "console/sound/silent_tone_generator.h"
 
-namespace console {
+namespace console::sound {
 namespace {
 
 // Sets a variable for one test and puts back what was there.
@@ -77,4 +77,4 @@ TEST(ToneGeneratorFactoryTest, AlwaysGivesAGenerator) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace console::sound

@@ -8,7 +8,7 @@
 
 #include "console/cp866.h"
 
-namespace console {
+namespace console::terminal {
 namespace {
 
 using namespace console::literals;
@@ -432,4 +432,4 @@ TEST(KeyDecoderExtraSequences, RefusesWhatWouldBreakTyping) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace console::terminal

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace console::palette {
+namespace console::terminal::palette {
 namespace {
 
 TEST(Palette, PcColorsTakeTheNearestEntryOfTheFixed256Table) {
@@ -36,4 +36,4 @@ TEST(Palette, AnsiNumbersSwapBlueAndRed) {
 }
 
 }  // namespace
-}  // namespace console::palette
+}  // namespace console::terminal::palette

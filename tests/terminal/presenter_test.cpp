@@ -8,7 +8,7 @@
 #include "console/cp866.h"
 #include "tests/terminal/terminfo_entry.h"
 
-namespace console {
+namespace console::terminal {
 namespace {
 
 using namespace console::literals;
@@ -291,4 +291,4 @@ TEST_P(PresenterOn, APlayerStepCostsAFewDozenBytes) {
 INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOn, ::testing::Values("xterm-256color", "tmux-256color"));
 
 }  // namespace
-}  // namespace console
+}  // namespace console::terminal

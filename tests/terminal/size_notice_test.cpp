@@ -4,7 +4,7 @@
 
 #include "tests/terminal/terminfo_entry.h"
 
-namespace console {
+namespace console::terminal {
 namespace {
 
 TEST(SizeNotice, OnlyAWindowOfAtLeast80By25Fits) {
@@ -38,4 +38,4 @@ TEST(SizeNotice, StaysInsideATinyWindow) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace console::terminal

@@ -4,7 +4,7 @@
 
 #include "tests/terminal/terminfo_entry.h"
 
-namespace console {
+namespace console::terminal {
 namespace {
 
 TEST(TerminalCaps, ColourModeFollowsTheEntryAndColorterm) {
@@ -90,4 +90,4 @@ TEST(TerminalCaps, RefusesUnknownAndCursorlessTerminals) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace console::terminal

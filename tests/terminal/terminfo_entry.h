@@ -10,16 +10,16 @@
 
 #include "console/terminal/terminal_caps.h"
 
-namespace console::testing {
+namespace console::terminal::testing {
 
 inline std::optional<TerminalCaps> terminfoEntry(std::string_view term, std::string_view colorTerm = {}) {
   std::string error;
   return loadTerminalCaps(term, colorTerm, error);
 }
 
-}  // namespace console::testing
+}  // namespace console::terminal::testing
 
 #define LOAD_ENTRY_OR_SKIP(var, ...)                                                 \
-  auto var##Loaded = ::console::testing::terminfoEntry(__VA_ARGS__);                 \
+  auto var##Loaded = ::console::terminal::testing::terminfoEntry(__VA_ARGS__);                 \
   if (!var##Loaded) GTEST_SKIP() << "terminfo entry not installed: " #__VA_ARGS__;   \
-  ::console::TerminalCaps& var = *var##Loaded
+  ::console::terminal::TerminalCaps& var = *var##Loaded

@@ -20,7 +20,7 @@
 
 #include "tests/terminal/terminfo_entry.h"
 
-namespace console {
+namespace console::terminal {
 namespace {
 
 constexpr std::string_view kLeaveAlt = "\x1b[?1049l";
@@ -254,4 +254,4 @@ TEST_F(TtyTerminalTest, ASmallWindowIsAskedToGrowThenToldThenRedrawn) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace console::terminal
