@@ -45,11 +45,11 @@ TEST(LineConversion, Strings) {
       {"\"a\"\t", std::nullopt},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("line [" + utf8(c.line) + "]");
+    SCOPED_TRACE("line [" + asUtf8(c.line) + "]");
     std::optional<Text> got = LineInput::parseString(c.line);
     ASSERT_EQ(got.has_value(), c.value.has_value());
     if (got) {
-      EXPECT_EQ(utf8(*got), utf8(*c.value));
+      EXPECT_EQ(asUtf8(*got), asUtf8(*c.value));
     }
   }
 }
