@@ -4,6 +4,7 @@
 
 #include "console/cp866.h"
 #include "console/program_stop.h"
+#include "game/blanking.h"
 
 namespace game {
 
@@ -48,11 +49,8 @@ void playBout(Game& game) {
   askTarget(game, 8, "Введите ,что вы защищаете"_cp866, s.defenceChoice);
 
   // Hides the previous outcomes: 20 columns, the longest message.
-  screen.setColor(0);
-  screen.locate(10, 1);
-  screen.print(Screen::repeatChar(20, "w"));
-  screen.locate(11, 1);
-  screen.print(Screen::repeatChar(20, "w"));
+  blankRun(screen, 10, 1, 20, "w");
+  blankRun(screen, 11, 1, 20, "w");
 
   game.random.reseed(console::secondsSinceMidnight(game.console.clock.timeOfDay()));
   s.enemyAttackRoll = drawTarget(game.random);

@@ -2,6 +2,7 @@
 
 #include "console/cp866.h"
 #include "console/program_stop.h"
+#include "game/blanking.h"
 #include "game/hunger_backpack.h"
 #include "game/movement.h"
 #include "game/screens.h"
@@ -32,11 +33,9 @@ void startGame(Game& game) {
   screen.clear();
   // The position is still 0, 0: no event of the drawing can fire.
   drawMap(game);
-  game.state.playerRow = static_cast<float>(kStartCell.row);
-  game.state.playerCol = static_cast<float>(kStartCell.col);
-  screen.setColor(0);
-  screen.locate(1, 30);
-  screen.print(console::Screen::repeatChar(51, "*"));
+  game.state.playerRow = static_cast<float>(kVillage.start.row);
+  game.state.playerCol = static_cast<float>(kVillage.start.col);
+  blankRun(screen, 1, 30, 51, "*");  // row 1 from column 30
 }
 
 void runTurnLoop(Game& game) {
@@ -60,9 +59,7 @@ StepResult promptStep(Game& game) {
   state.command = game.console.input.readString("команда"_cp866);
   state.moves = state.moves + 1;
   state.hunger = state.hunger + 1;
-  screen.setColor(0);
-  screen.locate(1, 1);
-  screen.print(console::Screen::repeatChar(80, "*"));
+  blankRun(screen, 1, 1, 80, "*");  // the message row, with the last turn's message
   return dispatchCommand(game);
 }
 
