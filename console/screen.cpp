@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/format_number.h"
+
 namespace console {
 
 namespace {
@@ -82,9 +84,9 @@ void Screen::scrollWindow() {
   ++scrolls_;
 }
 
-Text Screen::repeatChar(std::int16_t count, std::string_view text) {
-  if (count <= 0 || text.empty()) return {};
-  return Text(static_cast<std::size_t>(count), text.front());
+Text Screen::repeatChar(std::int16_t count, std::string_view firstCharOf) {
+  if (count <= 0 || firstCharOf.empty()) return {};
+  return Text(static_cast<std::size_t>(count), firstCharOf.front());
 }
 
 }  // namespace console

@@ -40,13 +40,13 @@ class Screen {
   void setColor(std::int16_t color);  // 0..15, or 16..31 blinking; others are ignored
   void locate(std::int16_t row, std::int16_t col);  // off-screen positions go to the nearest edge
   void print(std::string_view text, bool endsLine = true);
-  void printNumber(float value, bool endsLine = true);
+  void printNumber(float value, bool endsLine = true);  // formatNumber, then a blank
   void putChar(std::uint8_t ch);
   void endLine();
 
-  static Text formatNumber(float value);
-  static Text formatNumber(std::int16_t value);
-  static Text repeatChar(std::int16_t count, std::string_view text);
+  // The first character of `firstCharOf`, count times; the rest of that
+  // text is never used. Empty for a count below 1 or an empty text.
+  static Text repeatChar(std::int16_t count, std::string_view firstCharOf);
 
   // Services of the line reader.
   int cursorRow() const { return row_; }

@@ -13,6 +13,8 @@ namespace game {
 
 using namespace console::literals;
 
+void waitForEnter(Console& console, std::string_view prompt) { console.input.readNumber(prompt); }
+
 void runGame(Console& console) {
   Game game(console);
   runGame(game);

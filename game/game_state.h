@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "console/clock.h"
 #include "console/line_input.h"
@@ -76,6 +77,10 @@ struct Console {
   console::TunePlayer& tunes;
   console::Clock& clock;
 };
+
+// A pause until Enter: reads a number and throws it away, so Enter goes on,
+// a number before it too, and letters are refused and asked again.
+void waitForEnter(Console& console, std::string_view prompt);
 
 // One run of the game: its state, its console and its random numbers.
 struct Game {

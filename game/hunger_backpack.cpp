@@ -74,7 +74,7 @@ StepResult showBackpack(Game& game) {
   }
   screen.setColor(7);
   screen.locate(23, 1);
-  game.console.input.readNumber("Для выхода нажми ENTER"_cp866);
+  waitForEnter(game.console, "Для выхода нажми ENTER"_cp866);
   return drawMap(game);
 }
 
