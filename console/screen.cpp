@@ -37,6 +37,7 @@ void Screen::locate(std::int16_t row, std::int16_t col) {
 }
 
 void Screen::print(std::string_view text, bool endsLine) {
+  if (printObserver_ != nullptr) printObserver_->printing(*this, text);
   // A text that does not fit in the rest of the row starts on the next one,
   // unless it already starts at the left edge.
   const auto columnsLeft = static_cast<std::size_t>(kPendingWrapCol - col_);

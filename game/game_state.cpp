@@ -20,9 +20,13 @@ void runGame(Console& console) {
   runGame(game);
 }
 
+void setStartValues(GameState& state) {
+  state.health = 10;
+  state.porridgeTaken = 0;
+}
+
 void runGame(Game& game) {
-  game.state.health = 10;
-  game.state.porridgeTaken = 0;
+  setStartValues(game.state);
   showTitleScreen(game);
   askPlayerName(game);
   runMenu(game);

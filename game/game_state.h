@@ -89,9 +89,11 @@ struct Game {
   Console& console;
   GameState state;
   RandomNumbers random;
-  // Complete map drawings so far; shows where a turn redrew the village.
-  int mapDrawings = 0;
 };
+
+// The values the program gives itself before the title screen: health 10,
+// the plate on the map.
+void setStartValues(GameState& state);
 
 // The whole program: title, name, menu, game. Every stop is endProgram.
 [[noreturn]] void runGame(Console& console);

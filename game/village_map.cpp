@@ -143,7 +143,6 @@ StepResult drawMap(Game& game) {
   screen.printNumber(state.health, false);
   screen.print("%");
 
-  ++game.mapDrawings;
   return StepResult::Continue;
 }
 

@@ -55,7 +55,7 @@ TEST_F(Screens, MenuAsksAgainWithoutRedrawing) {
 
 TEST_F(Screens, MenuChoices) {
   EXPECT_EQ(runProgram({"", "Вася"_cp866, "e"}), 0);
-  EXPECT_EQ(game.mapDrawings, 0);
+  EXPECT_EQ(mapDrawings(), 0);
 }
 
 TEST_F(Screens, MenuStartsTheGame) {

@@ -91,7 +91,7 @@ class ExitQuestion : public TurnLoop, public ::testing::WithParamInterface<ExitC
 TEST_P(ExitQuestion, OnlyASmallYStops) {
   const ExitCase& c = GetParam();
   EXPECT_EQ(runTurns({"e", c.answer}), c.status) << c.answer;
-  EXPECT_EQ(game.mapDrawings, c.drawingsAfter) << c.answer;
+  EXPECT_EQ(mapDrawings(), c.drawingsAfter) << c.answer;
   EXPECT_EQ(game.state.exitAnswer, c.answer);
   // Asked over the status row, in light cyan.
   const console::Screen& asked = promptScreen(1);
