@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/utf8.h"
+
 namespace console::cp866 {
 
 // Unicode code point of every byte. 0x00 shows as a blank; 0x01-0x1F and
@@ -56,25 +58,6 @@ constexpr int fromUnicode(char32_t cp) {
   return -1;
 }
 
-// Decodes one UTF-8 sequence at s[i]; advances i. Returns -1 on a malformed
-// sequence (then i has moved past at least one byte).
-constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
-constexpr char32_t decodeUtf8(std::string_view s, std::size_t& i) {
-  auto b0 = static_cast<unsigned char>(s[i++]);
-  if (b0 < 0x80) return b0;
-  int extra = (b0 >= 0xF0 && b0 < 0xF8) ? 3 : (b0 >= 0xE0) ? 2 : (b0 >= 0xC2 && b0 < 0xE0) ? 1 : -1;
-  if (extra < 0) return kBadUtf8;
-  char32_t cp = b0 & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size()) return kBadUtf8;
-    auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return kBadUtf8;
-    cp = (cp << 6) | (b & 0x3F);
-    ++i;
-  }
-  return cp;
-}
-
 template <std::size_t N>
 struct Utf8Literal {
   char bytes[N]{};
@@ -84,11 +67,14 @@ struct Utf8Literal {
   consteval std::string_view view() const { return {bytes, N - 1}; }
 };
 
+// The code points of a literal; any malformed UTF-8 in it stops the build.
 template <Utf8Literal S>
 consteval std::size_t encodedLength() {
   std::size_t n = 0;
   for (std::size_t i = 0; i < S.view().size(); ++n) {
-    if (decodeUtf8(S.view(), i) == kBadUtf8) throw "malformed UTF-8 in a game text";
+    const utf8::Decoded d = utf8::decodeFirst(S.view().substr(i));
+    if (d.status != utf8::Status::Complete) throw "malformed UTF-8 in a game text";
+    i += d.length;
   }
   return n;
 }
@@ -99,9 +85,11 @@ struct Encoded {
     std::array<char, encodedLength<S>() + 1> out{};
     std::size_t n = 0;
     for (std::size_t i = 0; i < S.view().size();) {
-      int b = fromUnicode(decodeUtf8(S.view(), i));
+      const utf8::Decoded d = utf8::decodeFirst(S.view().substr(i));
+      int b = fromUnicode(d.codePoint);
       if (b < 0) throw "a game text holds a character outside the code page";
       out[n++] = static_cast<char>(b);
+      i += d.length;
     }
     return out;
   }();

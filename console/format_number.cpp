@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/screen.h"
+#include "console/format_number.h"
 
 namespace console {
 
@@ -173,7 +173,7 @@ void appendFixed(Text& text, const Rounded& r) {
 
 }  // namespace
 
-Text Screen::formatNumber(float value) {
+Text formatNumber(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = value < 0;  // -0 is not negative
   Text text(1, negative ? '-' : ' ');
@@ -195,8 +195,7 @@ Text Screen::formatNumber(float value) {
   return text;
 }
 
-Text Screen::formatNumber(std::int16_t value) {
-  // Every 16-bit value has at most five digits: always the fixed form.
+Text formatNumber(std::int16_t value) {
   int magnitude = value < 0 ? -int{value} : int{value};
   std::array<char, 5> reversed{};
   int count = 0;

@@ -8,39 +8,13 @@
 #include <string_view>
 
 #include "console/cp866.h"
+#include "console/utf8.h"
 
 namespace console::glyphs {
 
-struct Utf8 {
-  std::array<char, 4> bytes{};
-  std::uint8_t size = 0;
-  constexpr std::string_view view() const { return {bytes.data(), size}; }
-};
-
-constexpr Utf8 encode(char32_t cp) {
-  Utf8 out;
-  auto put = [&out](unsigned value) { out.bytes[out.size++] = static_cast<char>(value); };
-  if (cp < 0x80) {
-    put(cp);
-  } else if (cp < 0x800) {
-    put(0xC0 | (cp >> 6));
-    put(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    put(0xE0 | (cp >> 12));
-    put(0x80 | ((cp >> 6) & 0x3F));
-    put(0x80 | (cp & 0x3F));
-  } else {
-    put(0xF0 | (cp >> 18));
-    put(0x80 | ((cp >> 12) & 0x3F));
-    put(0x80 | ((cp >> 6) & 0x3F));
-    put(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
-
-inline constexpr std::array<Utf8, 256> kUtf8 = [] {
-  std::array<Utf8, 256> table{};
-  for (std::size_t b = 0; b < table.size(); ++b) table[b] = encode(cp866::kToUnicode[b]);
+inline constexpr std::array<utf8::Encoded, 256> kUtf8 = [] {
+  std::array<utf8::Encoded, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) table[b] = utf8::encode(cp866::kToUnicode[b]);
   return table;
 }();
 

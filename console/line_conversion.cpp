@@ -1,11 +1,9 @@
-// The conversions of a finished line into the value a read asked for.
-
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <system_error>
 
-#include "console/line_input.h"
+#include "console/line_conversion.h"
 
 namespace console {
 namespace {
@@ -31,9 +29,92 @@ long leadingPower(std::string_view intDigits, std::string_view fracDigits, long 
 // Large enough that no exponent beyond it changes the outcome.
 constexpr long kExponentCap = 1'000'000;
 
+// The pieces of a well-formed number: sign, digits before and after the
+// point, and the exponent's sign and digits.
+struct NumberParts {
+  bool negative = false;
+  std::string_view intDigits;
+  std::string_view fracDigits;
+  bool negativeExponent = false;
+  std::string_view expDigits;
+};
+
+// The line with its blanks, tabs and line feeds dropped: they may stand
+// anywhere inside a number.
+std::string withoutBlanks(std::string_view line) {
+  std::string s;
+  for (char c : line) {
+    if (!isSkipped(c)) s.push_back(c);
+  }
+  return s;
+}
+
+bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// Sign, digits with at most one point, then an optional exponent letter E or
+// D with an optional sign and its digits. Both the digits before the
+// exponent and those of the exponent must hold at least one digit. None when
+// the text has another form.
+std::optional<NumberParts> splitNumber(std::string_view s) {
+  NumberParts parts;
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) parts.negative = s[i++] == '-';
+
+  std::size_t intStart = i;
+  i = skipDigits(s, i);
+  parts.intDigits = s.substr(intStart, i - intStart);
+  if (i < s.size() && s[i] == '.') {
+    std::size_t fracStart = ++i;
+    i = skipDigits(s, i);
+    parts.fracDigits = s.substr(fracStart, i - fracStart);
+  }
+  if (parts.intDigits.empty() && parts.fracDigits.empty()) return std::nullopt;
+
+  if (i < s.size() && isExponentLetter(s[i])) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) parts.negativeExponent = s[i++] == '-';
+    std::size_t expStart = i;
+    i = skipDigits(s, i);
+    parts.expDigits = s.substr(expStart, i - expStart);
+    if (parts.expDigits.empty()) return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  return parts;
+}
+
+// The nearest single-precision value. Too large is an overflow; too small to
+// hold is zero.
+NumberResult toFloat(const NumberParts& parts) {
+  // The plain decimal form that the exact conversion reads.
+  std::string decimal = parts.negative ? "-" : "";
+  decimal += parts.intDigits.empty() ? std::string_view("0") : parts.intDigits;
+  if (!parts.fracDigits.empty()) {
+    decimal += '.';
+    decimal += parts.fracDigits;
+  }
+  long exponent = 0;
+  if (!parts.expDigits.empty()) {
+    decimal += parts.negativeExponent ? "e-" : "e";
+    decimal += parts.expDigits;
+    for (char c : parts.expDigits) exponent = std::min(exponent * 10 + (c - '0'), kExponentCap);
+    if (parts.negativeExponent) exponent = -exponent;
+  }
+
+  float value = 0;
+  auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value,
+                                   std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    if (leadingPower(parts.intDigits, parts.fracDigits, exponent) > 0) return {0, NumberError::Overflow};
+    return {0, NumberError::None};
+  }
+  if (ec != std::errc{} || end != decimal.data() + decimal.size()) return {0, NumberError::Invalid};
+  if (value == 0) value = 0;  // no negative zero
+  return {value, NumberError::None};
+}
+
 }  // namespace
 
-std::optional<Text> LineInput::parseString(std::string_view line) {
+std::optional<Text> parseString(std::string_view line) {
   std::size_t start = 0;
   while (start < line.size() && isSkipped(line[start])) ++start;
   std::string_view rest = line.substr(start);
@@ -51,70 +132,12 @@ std::optional<Text> LineInput::parseString(std::string_view line) {
   return Text(rest.substr(0, last + 1));
 }
 
-// Sign, digits with at most one point, then an optional exponent letter E or
-// D with an optional sign and its digits; blanks anywhere are dropped first.
-// Both the digits before the exponent and those of the exponent must hold at
-// least one digit.
-LineInput::NumberResult LineInput::parseNumber(std::string_view line) {
-  std::string s;
-  for (char c : line) {
-    if (!isSkipped(c)) s.push_back(c);
-  }
+NumberResult parseNumber(std::string_view line) {
+  const std::string s = withoutBlanks(line);
   if (s.empty()) return {};
-
-  std::size_t i = 0;
-  bool negative = false;
-  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
-
-  std::size_t intStart = i;
-  i = skipDigits(s, i);
-  std::string_view sv = s;
-  std::string_view intDigits = sv.substr(intStart, i - intStart);
-  std::string_view fracDigits;
-  if (i < s.size() && s[i] == '.') {
-    std::size_t fracStart = ++i;
-    i = skipDigits(s, i);
-    fracDigits = sv.substr(fracStart, i - fracStart);
-  }
-  if (intDigits.empty() && fracDigits.empty()) return {0, NumberError::Invalid};
-
-  bool negativeExponent = false;
-  std::string_view expDigits;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negativeExponent = s[i++] == '-';
-    std::size_t expStart = i;
-    i = skipDigits(s, i);
-    expDigits = sv.substr(expStart, i - expStart);
-    if (expDigits.empty()) return {0, NumberError::Invalid};
-  }
-  if (i != s.size()) return {0, NumberError::Invalid};
-
-  // The plain decimal form that the exact conversion reads.
-  std::string decimal = negative ? "-" : "";
-  decimal += intDigits.empty() ? std::string_view("0") : intDigits;
-  if (!fracDigits.empty()) {
-    decimal += '.';
-    decimal += fracDigits;
-  }
-  long exponent = 0;
-  if (!expDigits.empty()) {
-    decimal += negativeExponent ? "e-" : "e";
-    decimal += expDigits;
-    for (char c : expDigits) exponent = std::min(exponent * 10 + (c - '0'), kExponentCap);
-    if (negativeExponent) exponent = -exponent;
-  }
-
-  float value = 0;
-  auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value,
-                                   std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
-    if (leadingPower(intDigits, fracDigits, exponent) > 0) return {0, NumberError::Overflow};
-    return {0, NumberError::None};  // too small to hold: zero
-  }
-  if (ec != std::errc{} || end != decimal.data() + decimal.size()) return {0, NumberError::Invalid};
-  if (value == 0) value = 0;  // no negative zero
-  return {value, NumberError::None};
+  const std::optional<NumberParts> parts = splitNumber(s);
+  if (!parts) return {0, NumberError::Invalid};
+  return toFloat(*parts);
 }
 
 }  // namespace console

@@ -52,92 +52,105 @@ Key LineEditor::waitForKey() {
 }
 
 void LineEditor::handle(Key key) {
+  if (endsInsertMode(key.code)) insert_ = false;
   switch (key.code) {
-    case KeyCode::Char:
-      if (key.ch < kFirstPrintable) {
-        keys_.beep();
-      } else {
-        type(key.ch);
-      }
-      break;
+    case KeyCode::Char: typeKey(key.ch); break;
+    case KeyCode::Tab: typeTab(); break;
     case KeyCode::Backspace:
-      if (pos_ > 0) {
-        stepBackward();
-        deleteAt(pos_);
-      } else {
-        deleteAt(0);
-      }
-      break;
     case KeyCode::Delete:
-      deleteAt(pos_);
-      break;
+    case KeyCode::CtrlEnd:
+    case KeyCode::Escape: erase(key.code); break;
     case KeyCode::Left:
-      insert_ = false;
-      if (pos_ > 0) stepBackward();
-      break;
     case KeyCode::Right:
-      insert_ = false;
-      if (pos_ < line_.size()) {
-        stepForward();
-      } else {
-        type(kBlank);
-      }
-      break;
     case KeyCode::Home:
-      insert_ = false;
-      moveTo(0);
-      break;
     case KeyCode::End:
-      insert_ = false;
-      moveTo(line_.size());
-      break;
     case KeyCode::CtrlLeft:
-      insert_ = false;
-      moveTo(previousWordStart());
-      break;
-    case KeyCode::CtrlRight:
-      insert_ = false;
-      moveTo(nextWordStart());
-      break;
-    case KeyCode::CtrlEnd: {
-      insert_ = false;
-      std::size_t oldLength = line_.size();
-      line_.resize(pos_);
-      redrawTail(oldLength);
-      break;
-    }
-    case KeyCode::Escape: {
-      insert_ = false;
-      moveTo(0);
-      std::size_t oldLength = line_.size();
-      line_.clear();
-      redrawTail(oldLength);
-      break;
-    }
-    case KeyCode::Insert:
-      insert_ = !insert_;
-      break;
-    case KeyCode::Tab: {
-      std::size_t blanks = 8 - pos_ % 8;
-      for (std::size_t i = 0; i < blanks; ++i) {
-        if (!type(kBlank)) break;  // the limit: one beep is enough
-      }
-      break;
-    }
-    case KeyCode::CtrlJ:
-      insert_ = false;
-      break;
-    case KeyCode::Break:
-      stopOnBreak();
-    case KeyCode::Function:
-      break;
+    case KeyCode::CtrlRight: move(key.code); break;
+    case KeyCode::Insert: insert_ = !insert_; break;
+    case KeyCode::Break: stopOnBreak();
+    case KeyCode::CtrlJ:       // nothing but the end of insert mode
+    case KeyCode::Function:    // ignored
     case KeyCode::Enter:       // taken by run()
     case KeyCode::EndOfInput:  // taken by waitForKey()
       break;
     case KeyCode::NoFunction:
-    default:
-      keys_.beep();
+    default: keys_.beep(); break;
+  }
+}
+
+// Moving, deleting to the end, clearing and Ctrl+J end insert mode; typing,
+// Backspace, Del, Tab and the keys without a function leave it as it is.
+bool LineEditor::endsInsertMode(KeyCode code) {
+  switch (code) {
+    case KeyCode::Enter:
+    case KeyCode::Left:
+    case KeyCode::Right:
+    case KeyCode::Home:
+    case KeyCode::End:
+    case KeyCode::CtrlLeft:
+    case KeyCode::CtrlRight:
+    case KeyCode::CtrlEnd:
+    case KeyCode::Escape:
+    case KeyCode::CtrlJ: return true;
+    default: return false;
+  }
+}
+
+void LineEditor::typeKey(std::uint8_t ch) {
+  if (ch < kFirstPrintable) {
+    keys_.beep();
+  } else {
+    type(ch);
+  }
+}
+
+// Blanks up to the next multiple of 8.
+void LineEditor::typeTab() {
+  std::size_t blanks = 8 - pos_ % 8;
+  for (std::size_t i = 0; i < blanks; ++i) {
+    if (!type(kBlank)) break;  // the limit: one beep is enough
+  }
+}
+
+void LineEditor::erase(KeyCode code) {
+  const std::size_t oldLength = line_.size();
+  switch (code) {
+    case KeyCode::Backspace:
+      // At the start of the line it deletes the character under the cursor.
+      if (pos_ > 0) stepBackward();
+      deleteAt(pos_);
       break;
+    case KeyCode::Delete: deleteAt(pos_); break;
+    case KeyCode::CtrlEnd:
+      line_.resize(pos_);
+      redrawTail(oldLength);
+      break;
+    case KeyCode::Escape:
+      moveTo(0);
+      line_.clear();
+      redrawTail(oldLength);
+      break;
+    default: break;
+  }
+}
+
+void LineEditor::move(KeyCode code) {
+  switch (code) {
+    case KeyCode::Left:
+      if (pos_ > 0) stepBackward();
+      break;
+    case KeyCode::Right:
+      if (pos_ < line_.size()) {
+        stepForward();
+      } else {
+        type(kBlank);  // at the end of the line it types a blank
+      }
+      break;
+    case KeyCode::Home: moveTo(0); break;
+    case KeyCode::End: moveTo(line_.size()); break;
+    case KeyCode::CtrlLeft: moveTo(previousWordStart()); break;
+    case KeyCode::CtrlRight: moveTo(nextWordStart()); break;
+    default: break;
   }
 }
 

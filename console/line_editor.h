@@ -14,6 +14,7 @@ namespace console {
 
 class LineEditor {
  public:
+  // The longest line a read takes; typing beyond it beeps.
   static constexpr std::size_t kMaxLine = 255;
 
   LineEditor(Screen& screen, KeySource& keys) : screen_(screen), keys_(keys) {}
@@ -27,6 +28,11 @@ class LineEditor {
  private:
   Key waitForKey();
   void handle(Key key);
+  static bool endsInsertMode(KeyCode code);
+  void typeKey(std::uint8_t ch);
+  void typeTab();
+  void erase(KeyCode code);
+  void move(KeyCode code);
   [[noreturn]] void stopOnBreak();
 
   bool type(std::uint8_t ch);

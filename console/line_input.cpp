@@ -1,10 +1,9 @@
 #include "console/line_input.h"
 
+#include "console/line_conversion.h"
 #include "console/line_editor.h"
 
 namespace console {
-
-static_assert(LineInput::kMaxLine == LineEditor::kMaxLine);
 
 Text LineInput::readString(std::string_view prompt) {
   for (;;) {

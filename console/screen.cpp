@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/format_number.h"
+
 namespace console {
 
 namespace {
@@ -35,6 +37,7 @@ void Screen::locate(std::int16_t row, std::int16_t col) {
 }
 
 void Screen::print(std::string_view text, bool endsLine) {
+  if (printObserver_ != nullptr) printObserver_->printing(*this, text);
   // A text that does not fit in the rest of the row starts on the next one,
   // unless it already starts at the left edge.
   const auto columnsLeft = static_cast<std::size_t>(kPendingWrapCol - col_);
@@ -82,9 +85,9 @@ void Screen::scrollWindow() {
   ++scrolls_;
 }
 
-Text Screen::repeatChar(std::int16_t count, std::string_view text) {
-  if (count <= 0 || text.empty()) return {};
-  return Text(static_cast<std::size_t>(count), text.front());
+Text Screen::repeatChar(std::int16_t count, std::string_view firstCharOf) {
+  if (count <= 0 || firstCharOf.empty()) return {};
+  return Text(static_cast<std::size_t>(count), firstCharOf.front());
 }
 
 }  // namespace console

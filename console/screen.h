@@ -27,6 +27,16 @@ constexpr bool blinks(std::uint8_t attr) { return (attr & 0x80) != 0; }
 
 enum class CursorShape : std::uint8_t { Underline, HalfBlock };
 
+class Screen;
+
+// Told of each text that print is about to write, with the cursor where the
+// caller put it: lets a console used in tests follow what is drawn.
+class PrintObserver {
+ public:
+  virtual ~PrintObserver() = default;
+  virtual void printing(const Screen& screen, std::string_view text) = 0;
+};
+
 class Screen {
  public:
   static constexpr int kRows = 25;
@@ -40,13 +50,13 @@ class Screen {
   void setColor(std::int16_t color);  // 0..15, or 16..31 blinking; others are ignored
   void locate(std::int16_t row, std::int16_t col);  // off-screen positions go to the nearest edge
   void print(std::string_view text, bool endsLine = true);
-  void printNumber(float value, bool endsLine = true);
+  void printNumber(float value, bool endsLine = true);  // formatNumber, then a blank
   void putChar(std::uint8_t ch);
   void endLine();
 
-  static Text formatNumber(float value);
-  static Text formatNumber(std::int16_t value);
-  static Text repeatChar(std::int16_t count, std::string_view text);
+  // The first character of `firstCharOf`, count times; the rest of that
+  // text is never used. Empty for a count below 1 or an empty text.
+  static Text repeatChar(std::int16_t count, std::string_view firstCharOf);
 
   // Services of the line reader.
   int cursorRow() const { return row_; }
@@ -67,6 +77,9 @@ class Screen {
   // instead of rewriting 24 rows.
   std::uint64_t scrollCount() const { return scrolls_; }
 
+  // One observer at most; nullptr ends the observation.
+  void setPrintObserver(PrintObserver* observer) { printObserver_ = observer; }
+
  private:
   static constexpr int index(int row, int col) { return (row - 1) * kCols + (col - 1); }
   void scrollWindow();
@@ -78,6 +91,7 @@ class Screen {
   bool cursorVisible_ = false;
   CursorShape cursorShape_ = CursorShape::Underline;
   std::uint64_t scrolls_ = 0;
+  PrintObserver* printObserver_ = nullptr;
 };
 
 }  // namespace console

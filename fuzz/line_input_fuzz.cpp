@@ -12,6 +12,8 @@
 
 #include "console/cp866.h"
 #include "console/key.h"
+#include "console/line_conversion.h"
+#include "console/line_editor.h"
 #include "console/line_input.h"
 #include "console/program_stop.h"
 #include "console/screen.h"
@@ -78,7 +80,7 @@ void readLines(const std::vector<Key>& keys, std::uint8_t control) {
   try {
     for (int line = 0;; ++line) {
       if ((line + control) % 2 == 0) {
-        check(input.readString(prompt).size() <= console::LineInput::kMaxLine);
+        check(input.readString(prompt).size() <= console::LineEditor::kMaxLine);
       } else {
         check(std::isfinite(input.readNumber(prompt)));
       }
@@ -91,9 +93,9 @@ void readLines(const std::vector<Key>& keys, std::uint8_t control) {
 }
 
 void parseRaw(std::string_view line) {
-  if (auto text = console::LineInput::parseString(line)) check(text->size() <= line.size());
-  const auto number = console::LineInput::parseNumber(line);
-  if (number.error == console::LineInput::NumberError::None) check(std::isfinite(number.value));
+  if (auto text = console::parseString(line)) check(text->size() <= line.size());
+  const auto number = console::parseNumber(line);
+  if (number.error == console::NumberError::None) check(std::isfinite(number.value));
 }
 
 }  // namespace

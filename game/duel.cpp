@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "console/cp866.h"
+#include "console/format_number.h"
 #include "console/program_stop.h"
+#include "game/blanking.h"
+#include "game/placed_text.h"
 
 namespace game {
 
@@ -16,6 +19,13 @@ namespace {
 constexpr std::string_view kHead = "g";
 constexpr std::string_view kTorso = "t";
 constexpr std::string_view kLegs = "n";
+
+// The legend of the targets, written once when the duel begins.
+constexpr PlacedText kLegend[] = {
+    {1, 30, 14, "Голова - g"_cp866},
+    {2, 30, 14, "Туловище - t"_cp866},
+    {3, 30, 14, "Ноги - n"_cp866},
+};
 
 bool isTarget(const console::Text& letter) { return letter == kHead || letter == kTorso || letter == kLegs; }
 
@@ -40,6 +50,34 @@ void askTarget(Game& game, std::int16_t row, std::string_view prompt, console::T
   } while (!isTarget(answer));
 }
 
+// A number as printNumber writes it: its text and one blank.
+console::Text numberAndBlank(float value) { return console::formatNumber(value) + ' '; }
+
+// The bout's outcomes, the governor's letters and both healths, in this
+// order; each value follows its label on the same line.
+void showBout(Screen& screen, const GameState& s) {
+  const struct {
+    std::int16_t row;
+    std::int16_t col;
+    std::int16_t colour;
+    std::string_view label;
+    console::Text value;
+  } lines[] = {
+      {10, 1, 4, "", s.attackOutcome},
+      {11, 1, 4, "", s.defenceOutcome},
+      {7, 40, 3, "Он ударил тебя по "_cp866, s.enemyAttack},
+      {8, 40, 3, "Он защитил "_cp866, s.enemyDefence},
+      {23, 20, 7, "Ваше здоровье"_cp866, numberAndBlank(s.health)},
+      {23, 40, 7, "Здоровье врага"_cp866, numberAndBlank(s.enemyHealth)},
+  };
+  for (const auto& line : lines) {
+    screen.setColor(line.colour);
+    screen.locate(line.row, line.col);
+    screen.print(line.label, false);
+    screen.print(line.value);
+  }
+}
+
 void playBout(Game& game) {
   auto& screen = game.console.screen;
   auto& s = game.state;
@@ -48,11 +86,8 @@ void playBout(Game& game) {
   askTarget(game, 8, "Введите ,что вы защищаете"_cp866, s.defenceChoice);
 
   // Hides the previous outcomes: 20 columns, the longest message.
-  screen.setColor(0);
-  screen.locate(10, 1);
-  screen.print(Screen::repeatChar(20, "w"));
-  screen.locate(11, 1);
-  screen.print(Screen::repeatChar(20, "w"));
+  blankRun(screen, 10, 1, 20, "w");
+  blankRun(screen, 11, 1, 20, "w");
 
   game.random.reseed(console::secondsSinceMidnight(game.console.clock.timeOfDay()));
   s.enemyAttackRoll = drawTarget(game.random);
@@ -73,33 +108,13 @@ void playBout(Game& game) {
     s.health = s.health - 2;
   }
 
-  screen.setColor(4);
-  screen.locate(10, 1);
-  screen.print(s.attackOutcome);
-  screen.locate(11, 1);
-  screen.print(s.defenceOutcome);
-
-  screen.setColor(3);
-  screen.locate(7, 40);
-  screen.print("Он ударил тебя по "_cp866, false);
-  screen.print(s.enemyAttack);
-  screen.locate(8, 40);
-  screen.print("Он защитил "_cp866, false);
-  screen.print(s.enemyDefence);
-
-  screen.setColor(7);
-  screen.locate(23, 20);
-  screen.print("Ваше здоровье"_cp866, false);
-  screen.printNumber(s.health);
-  screen.locate(23, 40);
-  screen.print("Здоровье врага"_cp866, false);
-  screen.printNumber(s.enemyHealth);
+  showBout(screen, s);
 }
 
 // One pass of the ending tunes' octave loop: the octave, then the tune text.
 void playInOctave(Game& game, std::string_view octaveCommand, std::string_view refCommand) {
   auto& tunes = game.console.tunes;
-  tunes.play(console::Text(octaveCommand) + Screen::formatNumber(game.state.octave));
+  tunes.play(console::Text(octaveCommand) + console::formatNumber(game.state.octave));
   tunes.play(console::Text(refCommand) + tunes.stringRef(game.state.tune));
 }
 
@@ -110,13 +125,7 @@ void fightGovernor(Game& game) {
   auto& s = game.state;
   s.enemyHealth = 10;
   screen.clear();
-  screen.setColor(14);
-  screen.locate(1, 30);
-  screen.print("Голова - g"_cp866);
-  screen.locate(2, 30);
-  screen.print("Туловище - t"_cp866);
-  screen.locate(3, 30);
-  screen.print("Ноги - n"_cp866);
+  drawTexts(screen, kLegend);
   screen.setColor(2);
   // Both healths fall from 10 in steps of 2, so an ending always comes at 0.
   while (s.enemyHealth > 0) {

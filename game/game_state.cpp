@@ -2,6 +2,7 @@
 
 #include "console/cp866.h"
 #include "console/program_stop.h"
+#include "game/blanking.h"
 #include "game/hunger_backpack.h"
 #include "game/movement.h"
 #include "game/screens.h"
@@ -12,14 +13,20 @@ namespace game {
 
 using namespace console::literals;
 
+void waitForEnter(Console& console, std::string_view prompt) { console.input.readNumber(prompt); }
+
 void runGame(Console& console) {
   Game game(console);
   runGame(game);
 }
 
+void setStartValues(GameState& state) {
+  state.health = 10;
+  state.porridgeTaken = 0;
+}
+
 void runGame(Game& game) {
-  game.state.health = 10;
-  game.state.porridgeTaken = 0;
+  setStartValues(game.state);
   showTitleScreen(game);
   askPlayerName(game);
   runMenu(game);
@@ -32,11 +39,9 @@ void startGame(Game& game) {
   screen.clear();
   // The position is still 0, 0: no event of the drawing can fire.
   drawMap(game);
-  game.state.playerRow = static_cast<float>(kStartCell.row);
-  game.state.playerCol = static_cast<float>(kStartCell.col);
-  screen.setColor(0);
-  screen.locate(1, 30);
-  screen.print(console::Screen::repeatChar(51, "*"));
+  game.state.playerRow = static_cast<float>(kVillage.start.row);
+  game.state.playerCol = static_cast<float>(kVillage.start.col);
+  blankRun(screen, 1, 30, 51, "*");  // row 1 from column 30
 }
 
 void runTurnLoop(Game& game) {
@@ -60,9 +65,7 @@ StepResult promptStep(Game& game) {
   state.command = game.console.input.readString("команда"_cp866);
   state.moves = state.moves + 1;
   state.hunger = state.hunger + 1;
-  screen.setColor(0);
-  screen.locate(1, 1);
-  screen.print(console::Screen::repeatChar(80, "*"));
+  blankRun(screen, 1, 1, 80, "*");  // the message row, with the last turn's message
   return dispatchCommand(game);
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "console/clock.h"
 #include "console/line_input.h"
@@ -77,6 +78,10 @@ struct Console {
   console::Clock& clock;
 };
 
+// A pause until Enter: reads a number and throws it away, so Enter goes on,
+// a number before it too, and letters are refused and asked again.
+void waitForEnter(Console& console, std::string_view prompt);
+
 // One run of the game: its state, its console and its random numbers.
 struct Game {
   explicit Game(Console& io) : console(io) {}
@@ -84,9 +89,11 @@ struct Game {
   Console& console;
   GameState state;
   RandomNumbers random;
-  // Complete map drawings so far; shows where a turn redrew the village.
-  int mapDrawings = 0;
 };
+
+// The values the program gives itself before the title screen: health 10,
+// the plate on the map.
+void setStartValues(GameState& state);
 
 // The whole program: title, name, menu, game. Every stop is endProgram.
 [[noreturn]] void runGame(Console& console);

@@ -17,10 +17,7 @@ constexpr float kStarved = 150;
 
 StepResult pickUpPorridge(Game& game) {
   auto& state = game.state;
-  if (!(state.playerRow == static_cast<float>(kPorridgeCell.row) &&
-        state.playerCol == static_cast<float>(kPorridgeCell.col) && state.porridgeTaken == 0)) {
-    return StepResult::Continue;
-  }
+  if (!standsOn(state, kVillage.porridge) || state.porridgeTaken != 0) return StepResult::Continue;
   state.porridgeInPack = 1;
   state.porridgeTaken = 1;
   auto& screen = game.console.screen;
@@ -77,7 +74,7 @@ StepResult showBackpack(Game& game) {
   }
   screen.setColor(7);
   screen.locate(23, 1);
-  game.console.input.readNumber("Для выхода нажми ENTER"_cp866);
+  waitForEnter(game.console, "Для выхода нажми ENTER"_cp866);
   return drawMap(game);
 }
 

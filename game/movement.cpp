@@ -1,6 +1,7 @@
 #include "game/movement.h"
 
 #include "console/screen.h"
+#include "game/village_map.h"
 #include "game/whole_number.h"
 
 namespace game {
@@ -44,18 +45,14 @@ bool anyHouse(const GameState& s, bool (*blocks)(const GameState&, const House&)
   return false;
 }
 
-// The cells beside the doors, inside for a step right, outside for a step left.
-struct DoorApproach {
-  float row;
-  float col;
-};
-constexpr DoorApproach kRightDoorApproaches[] = {{4, 58}, {14, 58}, {4, 7}};
-constexpr DoorApproach kLeftDoorApproaches[] = {{4, 60}, {14, 60}, {4, 9}};
+// A step sideways onto a door starts beside it: on the cell to its left
+// (inside the house) for a step right, to its right for a step left.
+constexpr int kFromLeft = -1;
+constexpr int kFromRight = 1;
 
-template <std::size_t N>
-bool standsBesideDoor(const GameState& s, const DoorApproach (&approaches)[N]) {
-  for (const DoorApproach& cell : approaches) {
-    if (s.playerRow == cell.row && s.playerCol == cell.col) return true;
+bool standsBesideDoor(const GameState& s, int side) {
+  for (Position door : doorCells) {
+    if (standsOn(s, {door.row, door.col + side})) return true;
   }
   return false;
 }
@@ -86,7 +83,7 @@ StepResult moveUp(Game& game) {
 
 StepResult moveRight(Game& game) {
   GameState& s = game.state;
-  if (standsBesideDoor(s, kRightDoorApproaches)) {
+  if (standsBesideDoor(s, kFromLeft)) {
     s.playerCol = s.playerCol + 1;
     return StepResult::Reprompt;
   }
@@ -104,7 +101,7 @@ StepResult moveDown(Game& game) {
 
 StepResult moveLeft(Game& game) {
   GameState& s = game.state;
-  if (standsBesideDoor(s, kLeftDoorApproaches)) {
+  if (standsBesideDoor(s, kFromRight)) {
     s.playerCol = s.playerCol - 1;
     return StepResult::Reprompt;
   }

@@ -2,6 +2,7 @@
 
 #include "console/cp866.h"
 #include "console/program_stop.h"
+#include "game/placed_text.h"
 #include "game/village_map.h"
 
 namespace game {
@@ -27,20 +28,35 @@ void drawBox(Screen& screen, std::int16_t topRow, std::int16_t bottomRow) {
   screen.print(kFrameLine);
 }
 
+constexpr std::string_view kCreditLine = "Со слов летописцев деревни Лесогорьевки."_cp866;
+
+// The title's texts under its frame.
+constexpr PlacedText kTitleTexts[] = {
+    {5, 27, 14, "Текстовая ролевая игра"_cp866},
+    {6, 23, 4, "* * * * * * * * * * * * * * *"},
+    {7, 29, 11, "- -[ЛЕСОГОРЬЕВКА]- -"_cp866},
+    {8, 23, 4, "* * * * * * * * * * * * * * *"},
+    {9, 20, 7, kCreditLine},
+    {11, 28, 14, "Рабочая версия 0.0.3"_cp866},
+    {15, 17, 12, "Для получения справки во время игры нажми ?"_cp866},
+};
+
+// The menu's options, "[h]история" drawn last between the other two.
+constexpr PlacedText kMenuOptions[] = {
+    {6, 32, 7, "[n]начать игру"_cp866},
+    {10, 32, 7, "[e]выход"_cp866},
+    {8, 32, 7, "[h]история"_cp866},
+};
+
 void drawMenu(Screen& screen) {
   screen.clear();
   drawBox(screen, 5, 12);
-  screen.locate(6, 32);
-  screen.print("[n]начать игру"_cp866);
-  screen.locate(10, 32);
-  screen.print("[e]выход"_cp866);
-  screen.locate(8, 32);
-  screen.print("[h]история"_cp866);
+  drawTexts(screen, kMenuOptions);
 }
 
 }  // namespace
 
-console::Text creditLine() { return console::Text("Со слов летописцев деревни Лесогорьевки."_cp866); }
+console::Text creditLine() { return console::Text(kCreditLine); }
 
 void showTitleScreen(Game& game) {
   auto& screen = game.console.screen;
@@ -58,30 +74,10 @@ void showTitleScreen(Game& game) {
     screen.locate(r, 79);
     screen.print("|");
   }
-  screen.locate(5, 27);
-  screen.setColor(14);
-  screen.print("Текстовая ролевая игра"_cp866);
-  screen.setColor(4);
-  screen.locate(6, 23);
-  screen.print("* * * * * * * * * * * * * * *");
-  screen.setColor(11);
-  screen.locate(7, 29);
-  screen.print("- -[ЛЕСОГОРЬЕВКА]- -"_cp866);
-  screen.setColor(4);
-  screen.locate(8, 23);
-  screen.print("* * * * * * * * * * * * * * *");
-  screen.setColor(7);
-  screen.locate(9, 20);
-  screen.print(creditLine());
-  screen.setColor(14);
-  screen.locate(11, 28);
-  screen.print("Рабочая версия 0.0.3"_cp866);
-  screen.setColor(12);
-  screen.locate(15, 17);
-  screen.print("Для получения справки во время игры нажми ?"_cp866);
+  drawTexts(screen, kTitleTexts);
   screen.setColor(2);
   screen.locate(17, 21);
-  game.console.input.readNumber("Для продолжения игры нажмите ENTER"_cp866);
+  waitForEnter(game.console, "Для продолжения игры нажмите ENTER"_cp866);
   screen.setColor(7);
   screen.clear();
 }
@@ -131,7 +127,7 @@ void showStory(Game& game) {
   screen.print(" И тут ты совершенно безоружный и безпомощный решаешся вступить с ним"_cp866);
   screen.print(" в схватку.Убей наместника и освободи деревню."_cp866);
   screen.locate(23, 1);
-  game.console.input.readNumber("Нажми ENTER"_cp866);
+  waitForEnter(game.console, "Нажми ENTER"_cp866);
   screen.setColor(7);
 }
 
@@ -147,7 +143,7 @@ StepResult showHelp(Game& game) {
   screen.print("e-выход"_cp866);
   screen.setColor(7);
   screen.locate(23, 1);
-  game.console.input.readNumber("Нажми ENTER"_cp866);
+  waitForEnter(game.console, "Нажми ENTER"_cp866);
   return drawMap(game);
 }
 

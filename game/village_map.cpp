@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/cp866.h"
+#include "game/blanking.h"
 #include "game/duel.h"
 #include "game/hunger_backpack.h"
 #include "game/whole_number.h"
@@ -16,6 +17,10 @@ using console::Screen;
 
 namespace {
 
+std::int16_t at(int value) { return static_cast<std::int16_t>(value); }
+
+void locateAt(Screen& screen, Position cell) { screen.locate(at(cell.row), at(cell.col)); }
+
 struct Run {
   std::int16_t row;
   std::int16_t col;
@@ -26,6 +31,9 @@ constexpr Run kForest[] = {{3, 1, 30}, {4, 1, 30}, {5, 1, 28}, {6, 1, 27}, {7, 3
 // Its row 23 lies under the status row, which covers it again.
 constexpr Run kLake[] = {{23, 20, 30}, {22, 21, 28}, {21, 22, 25}};
 
+// The door marks go out the big house's first.
+constexpr std::size_t kDoorMarkOrder[] = {2, 0, 1};
+
 void printRuns(Screen& screen, std::span<const Run> runs, std::string_view fill) {
   for (const Run& run : runs) {
     screen.locate(run.row, run.col);
@@ -33,6 +41,8 @@ void printRuns(Screen& screen, std::span<const Run> runs, std::string_view fill)
   }
 }
 
+// Each "#" is a locate and a print of its own, the corners drawn twice; the
+// inside, the cells between the walls, is blanked row by row.
 void drawHouse(Game& game, std::size_t index) {
   auto& screen = game.console.screen;
   screen.setColor(8);
@@ -54,36 +64,45 @@ void drawHouse(Game& game, std::size_t index) {
     screen.locate(toInt16(r), toInt16(house.leftCol));
     screen.print("#");
   }
-  const HouseInside& inside = kHouseInsides[index];
-  for (int r = inside.firstRow; r <= inside.lastRow; ++r) {
-    screen.setColor(0);
-    screen.locate(static_cast<std::int16_t>(r), static_cast<std::int16_t>(inside.firstCol));
-    screen.print(Screen::repeatChar(static_cast<std::int16_t>(inside.width), "*"));
+  const HousePlan& plan = kVillage.houses[index];
+  for (int r = plan.topRow + 1; r < plan.bottomRow; ++r) {
+    blankRun(screen, at(r), at(plan.leftCol + 1), at(plan.rightCol - plan.leftCol - 1), "*");
   }
 }
 
 void drawDoorMark(Screen& screen, Position door) {
   screen.setColor(7);
-  screen.locate(static_cast<std::int16_t>(door.row), static_cast<std::int16_t>(door.col));
+  locateAt(screen, door);
   screen.print("\\");
 }
+
+}  // namespace
 
 bool standsOn(const GameState& state, Position cell) {
   return state.playerRow == static_cast<float>(cell.row) && state.playerCol == static_cast<float>(cell.col);
 }
 
-}  // namespace
-
+// The drawing is also where three events of the game fire. Their places in
+// the order below are what the player sees, so restyling the map must keep
+// them where they are:
+//   - first, before any cell is drawn: the porridge pickup (pickUpPorridge),
+//     when the player stands on kVillage.porridge and the plate is still
+//     there. It writes its message on row 1 and ends the drawing: Reprompt.
+//   - second, still before any cell is drawn: the duel (fightGovernor), when
+//     the player stands on kVillage.governor. It never returns.
+//   - after the status row and the moves counter: the hunger checks
+//     (checkHunger), which may warn on row 23 or end the game by starvation
+//     before the plate, the governor and the health are drawn.
+// Besides, each house writes its record of the House table, which the moves
+// read, right before it is drawn.
 StepResult drawMap(Game& game) {
   auto& screen = game.console.screen;
   auto& state = game.state;
 
   if (pickUpPorridge(game) == StepResult::Reprompt) return StepResult::Reprompt;
-  if (standsOn(state, kGovernorCell)) fightGovernor(game);
+  if (standsOn(state, kVillage.governor)) fightGovernor(game);
 
-  screen.locate(1, 1);
-  screen.setColor(0);
-  screen.print(Screen::repeatChar(80, "*"));
+  blankRun(screen, 1, 1, 80, "*");  // the message row
   // From row 2, column 1, where the message row left the cursor: 22 full rows.
   screen.setColor(6);
   screen.print(Screen::repeatChar(1760, "*"));
@@ -94,14 +113,9 @@ StepResult drawMap(Game& game) {
   printRuns(screen, kLake, ".");
 
   for (std::size_t i = 0; i < kHouses.size(); ++i) drawHouse(game, i);
+  for (std::size_t door : kDoorMarkOrder) drawDoorMark(screen, doorCells[door]);
 
-  drawDoorMark(screen, doorCells[2]);
-  drawDoorMark(screen, doorCells[0]);
-  drawDoorMark(screen, doorCells[1]);
-
-  screen.setColor(0);
-  screen.locate(23, 1);
-  screen.print(Screen::repeatChar(80, "q"));
+  blankRun(screen, 23, 1, 80, "q");  // the status row
   screen.setColor(7);
   screen.locate(23, 60);
   screen.print("Сделано ходов"_cp866, false);
@@ -109,19 +123,18 @@ StepResult drawMap(Game& game) {
 
   checkHunger(game);
 
+  // The taken plate's cell looks like the field around it.
+  locateAt(screen, kVillage.porridge);
   if (state.porridgeTaken == 0) {
-    screen.locate(18, 70);
     screen.setColor(12);
     screen.print("%");
-  }
-  if (state.porridgeTaken == 1) {
-    screen.locate(18, 70);
+  } else {
     screen.setColor(6);
     screen.print("*");
   }
 
   screen.setColor(14);
-  screen.locate(static_cast<std::int16_t>(kGovernorCell.row), static_cast<std::int16_t>(kGovernorCell.col));
+  locateAt(screen, kVillage.governor);
   screen.print("@");
 
   screen.setColor(7);
@@ -130,7 +143,6 @@ StepResult drawMap(Game& game) {
   screen.printNumber(state.health, false);
   screen.print("%");
 
-  ++game.mapDrawings;
   return StepResult::Continue;
 }
 

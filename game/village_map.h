@@ -1,8 +1,9 @@
 #pragma once
-// The village: the fixed picture drawn each turn, the House table it fills
-// and the door cells the moves let through.
+// The village: one plan of its houses, doors and special cells, the fixed
+// picture drawn from it each turn, and the House table that drawing fills.
 
 #include <array>
+#include <cstddef>
 
 #include "game/game_state.h"
 
@@ -14,16 +15,42 @@ struct Position {
   friend bool operator==(const Position&, const Position&) = default;
 };
 
-// The inside of a house, drawn black.
-struct HouseInside {
-  int firstRow = 0;
-  int lastRow = 0;
-  int firstCol = 0;
-  int width = 0;
+// A house whose four walls run at full length between its corners, with
+// its door in the right wall.
+struct HousePlan {
+  int topRow = 0;
+  int bottomRow = 0;
+  int leftCol = 0;
+  int rightCol = 0;
+  int doorRow = 0;
 };
 
-// A house whose four walls run at full length between its corners.
-constexpr House makeHouse(float top, float bottom, float left, float right) {
+// The village, described once. Houses in the order of the House table:
+// 1 the governor's, 2 the start house, 3 the big one in the middle.
+struct VillagePlan {
+  std::array<HousePlan, 3> houses;
+  Position porridge;  // where the plate lies until it is picked up
+  Position governor;  // inside house 1; stepping here starts the duel
+  Position start;     // the player's first cell, inside house 2
+};
+
+inline constexpr VillagePlan kVillage = {
+    .houses = {{
+        {.topRow = 2, .bottomRow = 6, .leftCol = 50, .rightCol = 59, .doorRow = 4},
+        {.topRow = 3, .bottomRow = 6, .leftCol = 3, .rightCol = 8, .doorRow = 4},
+        {.topRow = 12, .bottomRow = 16, .leftCol = 40, .rightCol = 59, .doorRow = 14},
+    }},
+    .porridge = {18, 70},
+    .governor = {4, 55},
+    .start = {5, 6},
+};
+
+// The House record of a plan: every wall at full length, corners in two walls.
+constexpr House wallsOf(const HousePlan& plan) {
+  const auto top = static_cast<float>(plan.topRow);
+  const auto bottom = static_cast<float>(plan.bottomRow);
+  const auto left = static_cast<float>(plan.leftCol);
+  const auto right = static_cast<float>(plan.rightCol);
   return House{.topRow = top,
                .bottomRow = bottom,
                .topFirstCol = left,
@@ -38,23 +65,22 @@ constexpr House makeHouse(float top, float bottom, float left, float right) {
                .leftLastRow = bottom};
 }
 
-// Houses 1 (the governor's), 2 (the start house) and 3 (the big one).
-inline constexpr std::array<House, 3> kHouses = {
-    makeHouse(2, 6, 50, 59),
-    makeHouse(3, 6, 3, 8),
-    makeHouse(12, 16, 40, 59),
-};
-inline constexpr std::array<HouseInside, 3> kHouseInsides = {{
-    {.firstRow = 3, .lastRow = 5, .firstCol = 51, .width = 8},
-    {.firstRow = 4, .lastRow = 5, .firstCol = 4, .width = 4},
-    {.firstRow = 13, .lastRow = 15, .firstCol = 41, .width = 18},
-}};
-// The "\" marks in the right walls of houses 1, 2 and 3.
-inline constexpr std::array<Position, 3> doorCells = {{{4, 59}, {4, 8}, {14, 59}}};
+// What every map drawing writes into the House table.
+inline constexpr std::array<House, 3> kHouses = [] {
+  std::array<House, 3> houses{};
+  for (std::size_t i = 0; i < houses.size(); ++i) houses[i] = wallsOf(kVillage.houses[i]);
+  return houses;
+}();
 
-inline constexpr Position kPorridgeCell{18, 70};
-inline constexpr Position kGovernorCell{4, 55};
-inline constexpr Position kStartCell{5, 6};
+// The "\" marks in the right walls of houses 1, 2 and 3: the only cells of a
+// wall the player may stand on.
+inline constexpr std::array<Position, 3> doorCells = [] {
+  std::array<Position, 3> doors{};
+  for (std::size_t i = 0; i < doors.size(); ++i) doors[i] = {kVillage.houses[i].doorRow, kVillage.houses[i].rightCol};
+  return doors;
+}();
+
+bool standsOn(const GameState& state, Position cell);
 
 // Draws the whole village from scratch. Reprompt after the porridge pickup
 // (nothing drawn); does not return when the duel starts or the player starves.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp866.h"
+#include "console/utf8.h"
 
 namespace console::terminal {
 namespace {
@@ -30,8 +31,6 @@ constexpr unsigned char byteAt(std::string_view s, std::size_t i) { return stati
 
 constexpr bool isParameterOrIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
 constexpr bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
-// Bytes that can begin a UTF-8 character; a bad sequence runs up to the next one.
-constexpr bool canStartCharacter(unsigned char b) { return b < 0x80 || (b >= 0xC2 && b <= 0xF4); }
 
 KeyCode controlKey(unsigned char b) {
   switch (b) {
@@ -56,53 +55,12 @@ KeyCode controlKey(unsigned char b) {
 
 // --- UTF-8 ----------------------------------------------------------------
 
-struct Utf8 {
-  enum Status { Complete, Partial, Bad } status;
-  std::size_t length;  // bytes of the character, or those present when Partial
-  char32_t codePoint;
-};
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-Utf8 readUtf8(std::string_view s) {
-  const unsigned char lead = byteAt(s, 0);
-  if (lead < 0x80) return {Utf8::Complete, 1, lead};
-  std::size_t length = 0;
-  char32_t cp = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {Utf8::Bad, 1, 0};
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k >= s.size()) return {Utf8::Partial, k, 0};
-    const unsigned char b = byteAt(s, k);
-    if (b < low || b > high) return {Utf8::Bad, 1, 0};
-    low = 0x80;
-    high = 0xBF;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  return {Utf8::Complete, length, cp};
-}
-
 Decoded matchText(std::string_view buf) {
-  const Utf8 u = readUtf8(buf);
+  const utf8::Decoded u = utf8::decodeFirst(buf);
   switch (u.status) {
-    case Utf8::Partial: return needMore();
-    case Utf8::Bad: return {1, Key{KeyCode::NoFunction, 0}, After::Utf8Garbage};
-    case Utf8::Complete: break;
+    case utf8::Status::Truncated: return needMore();
+    case utf8::Status::Malformed: return {1, Key{KeyCode::NoFunction, 0}, After::Utf8Garbage};
+    case utf8::Status::Complete: break;
   }
   const int b = cp866::fromUnicode(u.codePoint);
   if (b < 0) return give(u.length, KeyCode::NoFunction);  // the editor beeps
@@ -295,11 +253,11 @@ Decoded matchEscape(std::string_view buf) {
   if (b == '[') return matchCsi(buf);
   if (b == 'O') return matchSs3(buf);
   if (b < 0x80) return give(2, KeyCode::NoFunction);  // Alt+key
-  const Utf8 u = readUtf8(buf.substr(1));
+  const utf8::Decoded u = utf8::decodeFirst(buf.substr(1));
   switch (u.status) {
-    case Utf8::Complete: return give(1 + u.length, KeyCode::NoFunction);  // Alt+letter
-    case Utf8::Partial: return needMore();
-    case Utf8::Bad: break;
+    case utf8::Status::Complete: return give(1 + u.length, KeyCode::NoFunction);  // Alt+letter
+    case utf8::Status::Truncated: return needMore();
+    case utf8::Status::Malformed: break;
   }
   return give(1, KeyCode::Escape);
 }
@@ -362,7 +320,7 @@ bool KeyDecoder::skipped(unsigned char b) {
   switch (skip_) {
     case Skip::None: return false;
     case Skip::Utf8Garbage:
-      if (!canStartCharacter(b)) return true;
+      if (!utf8::startsCharacter(b)) return true;  // a bad sequence runs up to the next start
       break;
     case Skip::OverlongSequence:
       if (isParameterOrIntermediate(b)) return true;

@@ -5,28 +5,9 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "console/utf8.h"
 
 namespace console::terminal {
-
-namespace {
-
-// Characters, not bytes, of a UTF-8 text.
-int widthOf(std::string_view text) {
-  int width = 0;
-  for (char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return width;
-}
-
-// The first `width` characters of a UTF-8 text.
-std::string_view cut(std::string_view text, int width) {
-  std::size_t end = 0;
-  for (int n = 0; end < text.size(); ++end) {
-    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && n++ == width) break;
-  }
-  return text.substr(0, end);
-}
-
-}  // namespace
 
 bool windowFits(int cols, int rows) {
   return (cols == 0 || cols >= Screen::kCols) && (rows == 0 || rows >= Screen::kRows);
@@ -48,8 +29,8 @@ std::string sizeNotice(const TerminalCaps& caps, int cols, int rows) {
   std::string out = caps.resetAttributes + caps.hideCursor + caps.clearScreen;
   int top = 1 + (height - static_cast<int>(lines.size())) / 2;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view text = cut(lines[i], width);
-    int left = 1 + (width - widthOf(text)) / 2;
+    std::string_view text = utf8::firstCharacters(lines[i], static_cast<std::size_t>(width));
+    int left = 1 + (width - static_cast<int>(utf8::characterCount(text))) / 2;
     out += caps.cursorTo(top + static_cast<int>(i), left);
     out += text;
   }

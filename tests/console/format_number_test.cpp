@@ -4,11 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "console/screen.h"
+#include "console/format_number.h"
 
 namespace {
 
-using console::Screen;
 
 struct FloatCase {
   float value;
@@ -17,7 +16,7 @@ struct FloatCase {
 };
 
 void expectFormats(const FloatCase& c) {
-  EXPECT_EQ(Screen::formatNumber(c.value), c.expected)
+  EXPECT_EQ(console::formatNumber(c.value), c.expected)
       << "value " << std::hexfloat << c.value << std::defaultfloat << " (" << c.why << ")";
 }
 
@@ -92,14 +91,14 @@ TEST(FormatNumber, SixteenBitIntegers) {
       {32767, " 32767"}, {-32768, "-32768"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Screen::formatNumber(c.value), c.expected) << "value " << c.value;
+    EXPECT_EQ(console::formatNumber(c.value), c.expected) << "value " << c.value;
   }
 }
 
 TEST(FormatNumber, NonFiniteValuesGiveAText) {
-  EXPECT_EQ(Screen::formatNumber(std::numeric_limits<float>::infinity()), " INF");
-  EXPECT_EQ(Screen::formatNumber(-std::numeric_limits<float>::infinity()), "-INF");
-  EXPECT_EQ(Screen::formatNumber(std::numeric_limits<float>::quiet_NaN()), " NAN");
+  EXPECT_EQ(console::formatNumber(std::numeric_limits<float>::infinity()), " INF");
+  EXPECT_EQ(console::formatNumber(-std::numeric_limits<float>::infinity()), "-INF");
+  EXPECT_EQ(console::formatNumber(std::numeric_limits<float>::quiet_NaN()), " NAN");
 }
 
 }  // namespace

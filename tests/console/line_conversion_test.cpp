@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/cp866.h"
-#include "console/line_input.h"
+#include "console/line_conversion.h"
 #include "tests/console/line_screen_text.h"
 
 namespace console {
@@ -45,21 +45,21 @@ TEST(LineConversion, Strings) {
       {"\"a\"\t", std::nullopt},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("line [" + utf8(c.line) + "]");
-    std::optional<Text> got = LineInput::parseString(c.line);
+    SCOPED_TRACE("line [" + asUtf8(c.line) + "]");
+    std::optional<Text> got = console::parseString(c.line);
     ASSERT_EQ(got.has_value(), c.value.has_value());
     if (got) {
-      EXPECT_EQ(utf8(*got), utf8(*c.value));
+      EXPECT_EQ(asUtf8(*got), asUtf8(*c.value));
     }
   }
 }
 
 TEST(LineConversion, StringsKeepCyrillicLetters) {
-  EXPECT_EQ(LineInput::parseString("  Вася  "_cp866), Text("Вася"_cp866));
+  EXPECT_EQ(console::parseString("  Вася  "_cp866), Text("Вася"_cp866));
 }
 
 TEST(LineConversion, Numbers) {
-  using E = LineInput::NumberError;
+  using E = console::NumberError;
   struct Case {
     std::string_view line;
     float value;
@@ -116,7 +116,7 @@ TEST(LineConversion, Numbers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("line [" + std::string(c.line) + "]");
-    LineInput::NumberResult got = LineInput::parseNumber(c.line);
+    console::NumberResult got = console::parseNumber(c.line);
     EXPECT_EQ(got.error, c.error);
     if (c.error == E::None) {
       EXPECT_EQ(got.value, c.value);
@@ -127,8 +127,8 @@ TEST(LineConversion, Numbers) {
 TEST(LineConversion, ZeroHasNoSign) {
   for (std::string_view line : {"-0", "-0.0e5", "-1e-60"}) {
     SCOPED_TRACE(line);
-    LineInput::NumberResult got = LineInput::parseNumber(line);
-    EXPECT_EQ(got.error, LineInput::NumberError::None);
+    console::NumberResult got = console::parseNumber(line);
+    EXPECT_EQ(got.error, console::NumberError::None);
     EXPECT_FALSE(std::signbit(got.value));
   }
 }

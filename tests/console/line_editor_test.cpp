@@ -120,10 +120,10 @@ TEST_F(EditorTest, EditingKeys) {
     screen = Screen();
     screen.locate(5, 10);
     waits.clear();
-    EXPECT_EQ(utf8(edit(c.keys)), utf8(c.line));
+    EXPECT_EQ(asUtf8(edit(c.keys)), asUtf8(c.line));
     EXPECT_EQ(cursorOf(screen), (CursorAt{5, c.cursorCol}));
-    EXPECT_EQ(rowText(screen, 5, 10), c.shown);
-    EXPECT_EQ(rowText(screen, 6), "");
+    EXPECT_EQ(trimmedRowUtf8(screen, 5, 10), c.shown);
+    EXPECT_EQ(trimmedRowUtf8(screen, 6), "");
     EXPECT_EQ(keys.beeps().size(), c.beeps);
   }
 }
@@ -175,8 +175,8 @@ TEST_F(EditorTest, LineWrapsOverTheRowEnd) {
   std::vector<Key> script = typed("abcdefghij") + pressed(K::Home) + pressed(K::End) + pressed(K::Left, 5) +
                             pressed(K::Left);
   EXPECT_EQ(edit(script), "abcdefghij");
-  EXPECT_EQ(rowText(screen, 5, 75), "abcdef");
-  EXPECT_EQ(rowText(screen, 6), "ghij");
+  EXPECT_EQ(trimmedRowUtf8(screen, 5, 75), "abcdef");
+  EXPECT_EQ(trimmedRowUtf8(screen, 6), "ghij");
   EXPECT_EQ(waits[10], (CursorAt{6, 5})) << "after typing";
   EXPECT_EQ(waits[11], (CursorAt{5, 75})) << "after Home";
   EXPECT_EQ(waits[12], (CursorAt{6, 5})) << "after End";
@@ -194,22 +194,22 @@ TEST_F(EditorTest, LineEndingInColumn80MovesCursorDown) {
   screen.locate(5, 75);
   edit(typed("abcdef"));
   EXPECT_EQ(waits[6], (CursorAt{6, 1}));
-  EXPECT_EQ(rowText(screen, 6), " ZZZ");
+  EXPECT_EQ(trimmedRowUtf8(screen, 6), " ZZZ");
 }
 
 TEST_F(EditorTest, InsertPushesLastCharOverTheRowEnd) {
   screen.locate(5, 75);
   EXPECT_EQ(edit(typed("abcdef") + pressed(K::Home) + pressed(K::Insert) + typed("X")), "Xabcdef");
-  EXPECT_EQ(rowText(screen, 5, 75), "Xabcde");
-  EXPECT_EQ(rowText(screen, 6), "f");
+  EXPECT_EQ(trimmedRowUtf8(screen, 5, 75), "Xabcde");
+  EXPECT_EQ(trimmedRowUtf8(screen, 6), "f");
   EXPECT_EQ(cursorOf(screen), (CursorAt{5, 76}));
 }
 
 TEST_F(EditorTest, DeletingBlanksTheCellsOfTheLongerLine) {
   screen.locate(5, 75);
   EXPECT_EQ(edit(typed("abcdefgh") + pressed(K::Home) + pressed(K::Delete, 3)), "defgh");
-  EXPECT_EQ(rowText(screen, 5, 75), "defgh");
-  EXPECT_EQ(rowText(screen, 6), "");
+  EXPECT_EQ(trimmedRowUtf8(screen, 5, 75), "defgh");
+  EXPECT_EQ(trimmedRowUtf8(screen, 6), "");
   EXPECT_EQ(cursorOf(screen), (CursorAt{5, 75}));
 }
 
@@ -219,8 +219,8 @@ TEST_F(EditorTest, RedrawScrollsWhenTheLineGrowsPastRow24) {
   EXPECT_EQ(line, "XYabcdefghi");
   EXPECT_EQ(waits[12], (CursorAt{24, 72})) << "ten characters still fit in row 24";
   EXPECT_EQ(screen.scrollCount(), 1u);
-  EXPECT_EQ(rowText(screen, 23, 71), "XYabcdefgh");
-  EXPECT_EQ(rowText(screen, 24), "i");
+  EXPECT_EQ(trimmedRowUtf8(screen, 23, 71), "XYabcdefgh");
+  EXPECT_EQ(trimmedRowUtf8(screen, 24), "i");
   EXPECT_EQ(cursorOf(screen), (CursorAt{23, 73}));
 }
 
@@ -229,8 +229,8 @@ TEST_F(EditorTest, TypingPastColumn80OfRow24Scrolls) {
   edit(typed("abcdefg"));
   EXPECT_EQ(screen.scrollCount(), 1u);
   EXPECT_EQ(waits[6], (CursorAt{24, 1}));
-  EXPECT_EQ(rowText(screen, 23, 75), "abcdef");
-  EXPECT_EQ(rowText(screen, 24), "g");
+  EXPECT_EQ(trimmedRowUtf8(screen, 23, 75), "abcdef");
+  EXPECT_EQ(trimmedRowUtf8(screen, 24), "g");
 }
 
 TEST_F(EditorTest, LineHoldsAtMost255Characters) {
@@ -239,7 +239,7 @@ TEST_F(EditorTest, LineHoldsAtMost255Characters) {
   EXPECT_EQ(line, std::string(255, 'a'));
   EXPECT_EQ(keys.beeps(), std::vector<std::size_t>{256}) << "the 256th key beeps";
   EXPECT_EQ(cursorOf(screen), (CursorAt{4, 16}));
-  EXPECT_EQ(rowText(screen, 4), std::string(15, 'a'));
+  EXPECT_EQ(trimmedRowUtf8(screen, 4), std::string(15, 'a'));
 }
 
 TEST_F(EditorTest, FullLineTakesOverwritesButNotInserts) {
@@ -266,8 +266,8 @@ TEST_F(EditorTest, KeyboardGoneStopsWithStatus1) {
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.status, 1);
   }
-  EXPECT_EQ(rowText(screen, 5), "ab");
-  EXPECT_EQ(rowText(screen, 6), "");
+  EXPECT_EQ(trimmedRowUtf8(screen, 5), "ab");
+  EXPECT_EQ(trimmedRowUtf8(screen, 6), "");
   EXPECT_FALSE(screen.cursorVisible());
 }
 

@@ -10,8 +10,8 @@
 
 namespace console {
 
-// The cells of a row from a column on, trailing blanks dropped.
-inline std::string rowText(const Screen& screen, int row, int fromCol = 1) {
+// The cells of a row from a column on, as UTF-8, trailing blanks dropped.
+inline std::string trimmedRowUtf8(const Screen& screen, int row, int fromCol = 1) {
   int last = Screen::kCols;
   while (last >= fromCol && screen.at(row, last).ch == ' ') --last;
   std::string out;
@@ -20,7 +20,7 @@ inline std::string rowText(const Screen& screen, int row, int fromCol = 1) {
 }
 
 // A code-page text as UTF-8.
-inline std::string utf8(std::string_view text) {
+inline std::string asUtf8(std::string_view text) {
   std::string out;
   for (char c : text) out += glyphs::utf8Of(static_cast<unsigned char>(c));
   return out;

@@ -26,7 +26,8 @@ void placeCursor(Screen& screen, int row, int col) {
   }
 }
 
-std::string rowText(const Screen& screen, int row) {
+// The 80 code-page bytes of a row, as they stand in the grid.
+std::string rowBytes(const Screen& screen, int row) {
   std::string text;
   for (int col = 1; col <= Screen::kCols; ++col) text += static_cast<char>(screen.at(row, col).ch);
   return text;
@@ -169,11 +170,11 @@ class ScreenScroll : public testing::Test {
   static std::string fullRow(char ch) { return std::string(Screen::kCols, ch); }
 
   void expectScrolledOnce(std::uint8_t blankAttr) {
-    for (int row = 1; row <= 23; ++row) EXPECT_EQ(rowText(screen, row), fullRow(rowLetter(row + 1))) << "row " << row;
+    for (int row = 1; row <= 23; ++row) EXPECT_EQ(rowBytes(screen, row), fullRow(rowLetter(row + 1))) << "row " << row;
     for (int col = 1; col <= Screen::kCols; ++col) {
       EXPECT_EQ(screen.at(24, col), (Cell{' ', blankAttr})) << "row 24, column " << col;
     }
-    EXPECT_EQ(rowText(screen, 25), fullRow(rowLetter(25)));
+    EXPECT_EQ(rowBytes(screen, 25), fullRow(rowLetter(25)));
     EXPECT_EQ(screen.at(25, 1).attr, 0x07);
     EXPECT_EQ(screen.scrollCount(), 1u);
   }
@@ -208,7 +209,7 @@ TEST_F(ScreenScroll, LineEndsAboveRow24NeverScroll) {
     EXPECT_EQ(cursorOf(screen), (Position{row + 1, 1}));
   }
   EXPECT_EQ(screen.scrollCount(), 0u);
-  EXPECT_EQ(rowText(screen, 1), fullRow('A'));
+  EXPECT_EQ(rowBytes(screen, 1), fullRow('A'));
 }
 
 TEST_F(ScreenScroll, CharacterAfterColumn80OfRow24ScrollsFirst) {
@@ -222,7 +223,7 @@ TEST_F(ScreenScroll, CharacterAfterColumn80OfRow24ScrollsFirst) {
   EXPECT_EQ(screen.at(23, 80).ch, 'x');
   EXPECT_EQ(screen.at(24, 1).ch, 'y');
   EXPECT_EQ(textFrom(screen, 24, 2, 79), std::string(79, ' '));
-  EXPECT_EQ(rowText(screen, 25), fullRow('Y'));
+  EXPECT_EQ(rowBytes(screen, 25), fullRow('Y'));
 }
 
 TEST_F(ScreenScroll, CharacterAfterColumn80OfRow25ScrollsTheWindowAndLandsOnRow24) {
@@ -232,8 +233,8 @@ TEST_F(ScreenScroll, CharacterAfterColumn80OfRow25ScrollsTheWindowAndLandsOnRow2
   screen.putChar('b');
   EXPECT_EQ(cursorOf(screen), (Position{24, 2}));
   EXPECT_EQ(screen.at(24, 1).ch, 'b');
-  EXPECT_EQ(rowText(screen, 25), fullRow('Y').substr(0, 79) + "a");
-  EXPECT_EQ(rowText(screen, 23), fullRow('X'));
+  EXPECT_EQ(rowBytes(screen, 25), fullRow('Y').substr(0, 79) + "a");
+  EXPECT_EQ(rowBytes(screen, 23), fullRow('X'));
 }
 
 TEST_F(ScreenScroll, LongTextFromRow24RunsOnAndScrollsEveryRow) {
@@ -243,9 +244,9 @@ TEST_F(ScreenScroll, LongTextFromRow24RunsOnAndScrollsEveryRow) {
   EXPECT_EQ(screen.scrollCount(), 2u);
   EXPECT_EQ(cursorOf(screen), (Position{24, 1}));
   EXPECT_EQ(textFrom(screen, 22, 1, 160), text);
-  EXPECT_EQ(rowText(screen, 21), fullRow('W'));  // old row 23
-  EXPECT_EQ(rowText(screen, 24), fullRow(' '));
-  EXPECT_EQ(rowText(screen, 25), fullRow('Y'));
+  EXPECT_EQ(rowBytes(screen, 21), fullRow('W'));  // old row 23
+  EXPECT_EQ(rowBytes(screen, 24), fullRow(' '));
+  EXPECT_EQ(rowBytes(screen, 25), fullRow('Y'));
 }
 
 TEST(ScreenLocate, AcceptsTheScreenAndPullsOtherPositionsOntoIt) {
@@ -281,7 +282,7 @@ TEST(ScreenLocate, CancelsThePendingWrap) {
   screen.putChar('!');
   EXPECT_EQ(screen.at(1, 80).ch, '!');
   EXPECT_EQ(cursorOf(screen), (Position{1, kPending}));
-  EXPECT_EQ(rowText(screen, 2), std::string(80, ' '));
+  EXPECT_EQ(rowBytes(screen, 2), std::string(80, ' '));
 }
 
 TEST(ScreenLocate, Row25Column80IsWritableAndLeavesTheWrapPending) {

@@ -138,25 +138,34 @@ TEST_F(Duel, WrongLettersRepeatOnlyTheirQuestion) {
 }
 
 TEST_F(Duel, BlowsLandWhenTheLettersDiffer) {
+  // For each of the player's letters g, t, n: "+" where the blow lands.
   struct Time {
     console::TimeOfDay clock;
-    const char* letters;  // his blow and his guard in the first bout
+    const char* letters;        // his blow and his guard in the first bout
+    const char* playerAttacks;  // the player strikes at g, t, n
+    const char* hisBlowAgainst;  // the player guards g, t, n
   };
-  const Time times[] = {{{0, 0, 0, 0}, "nt"}, {{12, 0, 0, 0}, "tt"}, {{6, 30, 15, 25}, "tg"}};
+  const Time times[] = {
+      {{0, 0, 0, 0}, "nt", "+-+", "++-"},
+      {{12, 0, 0, 0}, "tt", "+-+", "+-+"},
+      {{6, 30, 15, 25}, "tg", "-++", "+-+"},
+  };
   const char* const targets[] = {"g", "t", "n"};
   for (const Time& time : times) {
-    for (const char* attack : targets) {
-      for (const char* defence : targets) {
+    for (std::size_t a = 0; a < 3; ++a) {
+      for (std::size_t d = 0; d < 3; ++d) {
+        const char* attack = targets[a];
+        const char* defence = targets[d];
         console::ScriptedConsole console(time.clock);
         Console io2{console.screen, console.input, console.tunes, console.clock};
         Game duel(io2);
-        duel.state.health = 10;
+        setStartValues(duel.state);
         console.lines({attack, defence});
         EXPECT_EQ(console.runUntilStop([&] { fightGovernor(duel); }), 1);
         const std::string where = std::string(time.letters) + ", player " + attack + defence;
         ASSERT_EQ(duel.state.enemyAttack + duel.state.enemyDefence, time.letters) << where;
-        const bool playerLands = duel.state.enemyDefence != attack;
-        const bool governorLands = duel.state.enemyAttack != defence;
+        const bool playerLands = time.playerAttacks[a] == '+';
+        const bool governorLands = time.hisBlowAgainst[d] == '+';
         EXPECT_EQ(duel.state.enemyHealth, playerLands ? 8 : 10) << where;
         EXPECT_EQ(duel.state.health, governorLands ? 8 : 10) << where;
         EXPECT_EQ(duel.state.attackOutcome,

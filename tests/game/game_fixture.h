@@ -23,14 +23,15 @@ using namespace console::literals;
 class GameFixture : public ::testing::Test {
  protected:
   GameFixture() {
-    io.onPrompt([this](std::size_t) { drawingsAtPrompt.push_back(game.mapDrawings); });
+    // The health label is the last text of a whole map drawing, and nothing
+    // else writes it there.
+    io.countPrints(23, 15, "Здоровье "_cp866);
+    io.onPrompt([this](std::size_t) { drawingsAtPrompt.push_back(mapDrawings()); });
   }
 
-  // The state the program gives itself before the title screen.
-  void startValues() {
-    game.state.health = 10;
-    game.state.porridgeTaken = 0;
-  }
+  void startValues() { setStartValues(game.state); }
+  // Whole map drawings so far.
+  int mapDrawings() const { return io.countedPrints(); }
 
   // Types the lines, runs the code to its stop, returns the exit status
   // (1: the lines ran out at a prompt).
@@ -77,7 +78,7 @@ class GameFixture : public ::testing::Test {
   console::ScriptedConsole io;
   Console gameConsole{io.screen, io.input, io.tunes, io.clock};
   Game game{gameConsole};
-  // Complete map drawings so far, each time a line was about to be typed.
+  // Whole map drawings so far, each time a line was about to be typed.
   std::vector<int> drawingsAtPrompt;
 };
 

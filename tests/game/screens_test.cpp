@@ -55,7 +55,7 @@ TEST_F(Screens, MenuAsksAgainWithoutRedrawing) {
 
 TEST_F(Screens, MenuChoices) {
   EXPECT_EQ(runProgram({"", "Вася"_cp866, "e"}), 0);
-  EXPECT_EQ(game.mapDrawings, 0);
+  EXPECT_EQ(mapDrawings(), 0);
 }
 
 TEST_F(Screens, MenuStartsTheGame) {
@@ -72,10 +72,12 @@ struct StoryCase {
 class Story : public GameFixture, public ::testing::WithParamInterface<StoryCase> {};
 
 // The names are typed as code-page bytes.
-console::Text toCodePage(std::string_view utf8) {
+console::Text toCodePage(std::string_view text) {
   console::Text out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    out += static_cast<char>(console::cp866::fromUnicode(console::cp866::decodeUtf8(utf8, i)));
+  for (std::size_t i = 0; i < text.size();) {
+    const console::utf8::Decoded d = console::utf8::decodeFirst(text.substr(i));
+    out += static_cast<char>(console::cp866::fromUnicode(d.codePoint));
+    i += d.length;
   }
   return out;
 }

@@ -91,7 +91,7 @@ class ExitQuestion : public TurnLoop, public ::testing::WithParamInterface<ExitC
 TEST_P(ExitQuestion, OnlyASmallYStops) {
   const ExitCase& c = GetParam();
   EXPECT_EQ(runTurns({"e", c.answer}), c.status) << c.answer;
-  EXPECT_EQ(game.mapDrawings, c.drawingsAfter) << c.answer;
+  EXPECT_EQ(mapDrawings(), c.drawingsAfter) << c.answer;
   EXPECT_EQ(game.state.exitAnswer, c.answer);
   // Asked over the status row, in light cyan.
   const console::Screen& asked = promptScreen(1);
@@ -114,12 +114,12 @@ TEST_F(TurnLoop, PlayerBelowTheMapScrollsTheScreen) {
   EXPECT_EQ(runTurnsFrom(23, 30, {"s", "w"}), 1);
   const console::Screen& low = promptScreen(1);
   // The line end after "@" on row 24 moved rows 2 to 24 up by one.
-  EXPECT_EQ(console::rowText(low, 1), console::rowText(promptScreen(0), 2));
+  EXPECT_EQ(console::wholeRowUtf8(low, 1), console::wholeRowUtf8(promptScreen(0), 2));
   EXPECT_TRUE(playerAt(low, 23, 30));
   EXPECT_EQ(textAt(low, 22, 60, 16), "Сделано ходов 1 "_cp866);
   EXPECT_EQ(textAt(low, 23, 1, 9), "команда? "_cp866);
   // The next drawing puts the map back.
-  EXPECT_EQ(console::rowText(screen(), 2), console::rowText(promptScreen(0), 2));
+  EXPECT_EQ(console::wholeRowUtf8(screen(), 2), console::wholeRowUtf8(promptScreen(0), 2));
   EXPECT_TRUE(playerAt(screen(), 23, 30));
 }
 

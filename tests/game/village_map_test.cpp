@@ -79,15 +79,38 @@ TEST_F(VillageMap, ElementsHaveTheirColours) {
   EXPECT_TRUE(runHasColour(screen(), 23, 60, 16, 7));
 }
 
-TEST_F(VillageMap, FillsTheHouseTable) {
+bool onAWall(const House& h, int row, int col) {
+  const auto r = static_cast<float>(row);
+  const auto c = static_cast<float>(col);
+  return (r == h.topRow && c >= h.topFirstCol && c <= h.topLastCol) ||
+         (r == h.bottomRow && c >= h.bottomFirstCol && c <= h.bottomLastCol) ||
+         (c == h.leftCol && r >= h.leftFirstRow && r <= h.leftLastRow) ||
+         (c == h.rightCol && r >= h.rightFirstRow && r <= h.rightLastRow);
+}
+
+bool inside(const House& h, int row, int col) {
+  return static_cast<float>(row) > h.topRow && static_cast<float>(row) < h.bottomRow &&
+         static_cast<float>(col) > h.leftCol && static_cast<float>(col) < h.rightCol;
+}
+
+TEST_F(VillageMap, HouseTableHoldsTheWallsOfThePicture) {
+  for (const House& house : game.state.houses) EXPECT_EQ(house, House{}) << "filled before any drawing";
   drawMap(game);
-  // top, bottom, top columns, bottom columns, right, left, right rows, left rows.
-  const House expected[] = {
-      {2, 6, 50, 59, 50, 59, 59, 50, 2, 6, 2, 6},
-      {3, 6, 3, 8, 3, 8, 8, 3, 3, 6, 3, 6},
-      {12, 16, 40, 59, 40, 59, 59, 40, 12, 16, 12, 16},
-  };
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(game.state.houses[i], expected[i]) << "house " << i + 1;
+  // A cell is in some wall of the table exactly when the picture shows a
+  // wall or a door mark there.
+  for (int row = 1; row <= 25; ++row) {
+    const std::string_view pictured = kFirstMapPicture[row - 1];
+    for (int col = 1; col <= 80; ++col) {
+      const char shown = static_cast<std::size_t>(col) <= pictured.size() ? pictured[static_cast<std::size_t>(col - 1)] : ' ';
+      bool inTable = false;
+      for (const House& house : game.state.houses) inTable = inTable || onAWall(house, row, col);
+      EXPECT_EQ(inTable, shown == '#' || shown == '\\') << "(" << row << ", " << col << ")";
+    }
+  }
+  // Houses 1, 2 and 3: the governor's, the start house, the big one.
+  EXPECT_TRUE(inside(game.state.houses[0], 4, 55));
+  EXPECT_TRUE(inside(game.state.houses[1], 5, 6));
+  EXPECT_TRUE(inside(game.state.houses[2], 14, 50));
 }
 
 TEST_F(VillageMap, TakenPlateLooksLikeTheField) {
@@ -132,7 +155,7 @@ TEST_F(VillageMap, GovernorsCellStartsTheDuelBeforeAnyDrawing) {
   game.state.playerRow = 4;
   game.state.playerCol = 55;
   EXPECT_EQ(io.runUntilStop([this] { drawMap(game); }), 1);  // at the duel's first question
-  EXPECT_EQ(game.mapDrawings, 0);
+  EXPECT_EQ(mapDrawings(), 0);
   EXPECT_EQ(game.state.enemyHealth, 10);
   EXPECT_EQ(textAt(screen(), 1, 30, 10), "Голова - g"_cp866);
   EXPECT_EQ(screen().at(2, 1).ch, ' ');

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/glyphs.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -55,12 +56,13 @@ bool parseRow(const std::string& line, int row, std::vector<char32_t>& out, std:
   out.clear();
   std::size_t i = label.size();
   while (i < line.size() && out.size() < static_cast<std::size_t>(Screen::kCols)) {
-    char32_t cp = cp866::decodeUtf8(line, i);
-    if (cp == cp866::kBadUtf8) {
+    const utf8::Decoded d = utf8::decodeFirst(std::string_view(line).substr(i));
+    if (d.status != utf8::Status::Complete) {
       error = "bad UTF-8 in row " + std::to_string(row);
       return false;
     }
-    out.push_back(cp);
+    out.push_back(d.codePoint);
+    i += d.length;
   }
   if (out.size() != static_cast<std::size_t>(Screen::kCols) || line.substr(i) != "|") {
     error = "row " + std::to_string(row) + " is not 80 cells between bars: " + line;
@@ -138,7 +140,7 @@ std::string describe(const Cell& cell) {
 
 }  // namespace
 
-std::string rowText(const Screen& screen, int row) {
+std::string wholeRowUtf8(const Screen& screen, int row) {
   std::string out;
   for (int c = 1; c <= Screen::kCols; ++c) out += decoded(screen.at(row, c).ch);
   return out;
@@ -216,7 +218,7 @@ std::string renderGolden(const Screen& screen) {
   }
   failure << "rows that differ, as drawn now:\n";
   for (int r = 1; r <= Screen::kRows; ++r) {
-    if (rowDiffers[static_cast<std::size_t>(r)]) failure << rowLabel(r) << rowText(screen, r) << "|\n";
+    if (rowDiffers[static_cast<std::size_t>(r)]) failure << rowLabel(r) << wholeRowUtf8(screen, r) << "|\n";
   }
   return failure;
 }

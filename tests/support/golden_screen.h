@@ -20,8 +20,8 @@ std::string renderGolden(const Screen& screen);
 // blanks, trailing blanks are dropped. One UTF-8 line per row.
 std::string visibleText(const Screen& screen, int firstRow = 1, int lastRow = Screen::kRows);
 
-// The characters of one row, decoded to UTF-8, trailing blanks kept.
-std::string rowText(const Screen& screen, int row);
+// All 80 characters of one row, decoded to UTF-8, trailing blanks kept.
+std::string wholeRowUtf8(const Screen& screen, int row);
 
 // Compares the screen with the golden file; with UPDATE_GOLDEN=1 in the
 // environment it writes the file instead and succeeds.

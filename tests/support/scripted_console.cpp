@@ -14,6 +14,14 @@ ScriptedConsole::ScriptedConsole(TimeOfDay time) : clock(time) {
   });
 }
 
+void ScriptedConsole::countPrints(int row, int col, std::string_view text) {
+  printCounter_.row = row;
+  printCounter_.col = col;
+  printCounter_.text = std::string(text);
+  printCounter_.count = 0;
+  screen.setPrintObserver(&printCounter_);
+}
+
 ScriptedConsole& ScriptedConsole::line(std::string_view text) {
   keys.type(text);
   keys.enter();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,11 @@ class ScriptedConsole {
   // Runs at the same moments, with the number of the line (from 0).
   void onPrompt(std::function<void(std::size_t line)> observer) { observer_ = std::move(observer); }
 
+  // Counts, from now on, the prints of this text with the cursor at this
+  // place: a drawing's last text tells how often it was drawn whole.
+  void countPrints(int row, int col, std::string_view text);
+  int countedPrints() const { return printCounter_.count; }
+
   Screen screen;
   FakeKeySource keys;
   LineInput input{screen, keys};
@@ -70,6 +76,16 @@ class ScriptedConsole {
   std::size_t nextLine_ = 0;
   std::vector<Screen> promptScreens_;
   std::function<void(std::size_t)> observer_;
+
+  struct PrintCounter final : PrintObserver {
+    void printing(const Screen& at, std::string_view printed) override {
+      count += at.cursorRow() == row && at.cursorCol() == col && printed == text;
+    }
+    int row = 0;
+    int col = 0;
+    std::string text;
+    int count = 0;
+  } printCounter_;
 };
 
 }  // namespace console
