@@ -99,8 +99,12 @@ void playBout(Game& game) {
 // One pass of the ending tunes' octave loop: the octave, then the tune text.
 void playInOctave(Game& game, std::string_view octaveCommand, std::string_view refCommand) {
   auto& tunes = game.console.tunes;
-  tunes.play(console::Text(octaveCommand) + Screen::formatNumber(game.state.octave));
-  tunes.play(console::Text(refCommand) + tunes.stringRef(game.state.tune));
+  console::Text octave(octaveCommand);
+  octave += Screen::formatNumber(game.state.octave);
+  tunes.play(octave);
+  console::Text tune(refCommand);
+  tune += tunes.stringRef(game.state.tune);
+  tunes.play(tune);
 }
 
 }  // namespace
