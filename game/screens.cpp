@@ -2,6 +2,7 @@
 
 #include "console/cp866.h"
 #include "console/program_stop.h"
+#include "game/version.h"
 #include "game/village_map.h"
 
 namespace game {
@@ -75,7 +76,9 @@ void showTitleScreen(Game& game) {
   screen.print(creditLine());
   screen.setColor(14);
   screen.locate(11, 28);
-  screen.print("Рабочая версия 0.0.3"_cp866);
+  console::Text version("Рабочая версия "_cp866);
+  version += kVersion;
+  screen.print(version);
   screen.setColor(12);
   screen.locate(15, 17);
   screen.print("Для получения справки во время игры нажми ?"_cp866);
