@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package dist/lesogoryevka_<version>_amd64.deb with Debian's
 # build flags, the way a packager would, and checks it with lintian.
+#   tools/package.sh [extra cmake options...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-package"
@@ -18,11 +19,13 @@ fi
 
 cd "$root"
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None \
+# Given on the command line, not through the environment, so a build folder
+# made before takes the flags of today too.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-    -DLESO_TESTS=OFF -DLESO_BENCH=OFF >/dev/null
+    -DLESO_TESTS=OFF -DLESO_BENCH=OFF -DLESO_WERROR=OFF "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 desktop-file-validate "$root/packaging/lesogoryevka.desktop"
 
