@@ -76,7 +76,10 @@ void showTitleScreen(Game& game) {
   screen.print(creditLine());
   screen.setColor(14);
   screen.locate(11, 28);
-  console::Text version("Рабочая версия "_cp866);
+  // Through a constant: clang 14 crashes compiling a string made straight
+  // from the literal.
+  constexpr std::string_view kVersionLabel = "Рабочая версия "_cp866;
+  console::Text version(kVersionLabel);
   version += kVersion;
   screen.print(version);
   screen.setColor(12);
