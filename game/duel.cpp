@@ -97,6 +97,8 @@ void playBout(Game& game) {
 }
 
 // One pass of the ending tunes' octave loop: the octave, then the tune text.
+// The commands are built by appending: GCC 12 at -O3 gives a false
+// -Wrestrict warning on the sum of two strings.
 void playInOctave(Game& game, std::string_view octaveCommand, std::string_view refCommand) {
   auto& tunes = game.console.tunes;
   console::Text octave(octaveCommand);
