@@ -28,6 +28,10 @@ def test_help_and_version_without_a_terminal(binary):
         assert text.startswith("Usage: lesogoryevka"), text
         for listed in ("--mute", "--help", "--version"):
             assert listed in text, (listed, text)
+    # Playing still needs a terminal, muted or not.
+    for args in ([], ["--mute"]):
+        result = run_plain(binary, *args)
+        assert result.returncode == 1 and result.stdout == b"" and result.stderr, (args, result)
 
 
 def test_refusals_exit_2_with_one_line(binary):
