@@ -17,7 +17,8 @@ function(leso_gzip source output)
 endfunction()
 
 set(LESO_GZIPPED "")
-leso_gzip(${PROJECT_SOURCE_DIR}/packaging/lesogoryevka.6 lesogoryevka.6)
+configure_file(packaging/lesogoryevka.6.in ${PROJECT_BINARY_DIR}/generated/lesogoryevka.6 @ONLY)
+leso_gzip(${PROJECT_BINARY_DIR}/generated/lesogoryevka.6 lesogoryevka.6)
 leso_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
 add_custom_target(packaging_files ALL DEPENDS ${LESO_GZIPPED})
 
