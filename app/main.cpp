@@ -25,7 +25,7 @@
 namespace {
 
 // Help and version go to stdout, which may be a pipe or a file: a write that
-// fails (a full disk, a closed pipe) is a failed run, not a silent success.
+// fails (a full disk) is a failed run, not a silent success.
 int printToStdout(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
