@@ -6,19 +6,52 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/local_clock.h"
 #include "app/stderr_capture.h"
 #include "console/line_input.h"
 #include "console/program_stop.h"
 #include "console/screen.h"
+#include "console/sound/silent_tone_generator.h"
 #include "console/sound/tone_generator_factory.h"
 #include "console/terminal.h"
 #include "console/terminal/terminal_factory.h"
 #include "console/tune_player.h"
 #include "game/game_state.h"
 
-int main() {
+namespace {
+
+// Help and version go to stdout, which may be a pipe or a file: a write that
+// fails (a full disk) is a failed run, not a silent success.
+int printToStdout(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("lesogoryevka: cannot write to standard output\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const app::CommandLine options = app::parseCommandLine(arguments);
+  switch (options.action) {
+    case app::CommandLine::Action::Refuse:
+      std::fputs(options.error.c_str(), stderr);
+      return 2;
+    case app::CommandLine::Action::Help:
+      return printToStdout(app::usageText());
+    case app::CommandLine::Action::Version:
+      return printToStdout(app::versionText());
+    case app::CommandLine::Action::Play:
+      break;
+  }
+
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("lesogoryevka: запустите игру в терминале (стандартный ввод и вывод не терминал)\n", stderr);
     return 1;
@@ -36,7 +69,11 @@ int main() {
       std::fprintf(stderr, "lesogoryevka: %s\n", error.c_str());
       return 1;
     }
-    generator = console::sound::openToneGenerator();
+    if (options.mute) {
+      generator = std::make_unique<console::sound::SilentToneGenerator>();
+    } else {
+      generator = console::sound::openToneGenerator();
+    }
 
     console::Screen screen;
     console::PresentingKeySource keys(screen, *terminal);

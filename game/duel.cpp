@@ -112,10 +112,16 @@ void playBout(Game& game) {
 }
 
 // One pass of the ending tunes' octave loop: the octave, then the tune text.
+// The commands are built by appending: GCC 12 at -O3 gives a false
+// -Wrestrict warning on the sum of two strings.
 void playInOctave(Game& game, std::string_view octaveCommand, std::string_view refCommand) {
   auto& tunes = game.console.tunes;
-  tunes.play(console::Text(octaveCommand) + console::formatNumber(game.state.octave));
-  tunes.play(console::Text(refCommand) + tunes.stringRef(game.state.tune));
+  console::Text octave(octaveCommand);
+  octave += console::formatNumber(game.state.octave);
+  tunes.play(octave);
+  console::Text tune(refCommand);
+  tune += tunes.stringRef(game.state.tune);
+  tunes.play(tune);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "console/cp866.h"
 #include "console/program_stop.h"
 #include "game/placed_text.h"
+#include "game/version.h"
 #include "game/village_map.h"
 
 namespace game {
@@ -37,7 +38,7 @@ constexpr PlacedText kTitleTexts[] = {
     {7, 29, 11, "- -[ЛЕСОГОРЬЕВКА]- -"_cp866},
     {8, 23, 4, "* * * * * * * * * * * * * * *"},
     {9, 20, 7, kCreditLine},
-    {11, 28, 14, "Рабочая версия 0.0.3"_cp866},
+    {11, 28, 14, kTitleVersionLine},
     {15, 17, 12, "Для получения справки во время игры нажми ?"_cp866},
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, only what is missing.
-# Safe to run again: with everything present it changes nothing.
+# Safe to run again: with everything present it changes nothing. Other tools
+# pass the extra packages they need as arguments.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   libgtest-dev                         # the tests
   clang libclang-rt-14-dev             # the fuzz target and the sanitizer build
   tmux python3                         # the end-to-end tests in a real terminal
+  "$@"
 )
 
 missing=()

@@ -61,13 +61,30 @@ else
   echo "sanitizer build failed"; failed=$((failed + 1))
 fi
 
-# A packager's optimised build must build too, warnings and all (they are
-# reported, not errors, as a packager would build it).
+# The builds a packager or a player makes: optimised with GCC and with clang,
+# and the Debian package with Debian's build flags (checked by lintian). They
+# are held to no warnings, so a warning that only optimisation brings out
+# cannot come back unseen.
 echo "== optimised build (Release)"
-if build "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DLESO_TESTS=OFF -DLESO_BENCH=OFF; then
+if build "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DLESO_WERROR=ON -DLESO_TESTS=OFF -DLESO_BENCH=OFF; then
   echo "release build: passed"; passed=$((passed + 1))
 else
   echo "release build: FAILED"; failed=$((failed + 1))
+fi
+
+echo "== optimised build with clang (Release)"
+if CXX=clang++ build "$root/build-release-clang" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+     -DLESO_WERROR=ON -DLESO_TESTS=OFF -DLESO_BENCH=OFF; then
+  echo "clang release build: passed"; passed=$((passed + 1))
+else
+  echo "clang release build: FAILED"; failed=$((failed + 1))
+fi
+
+echo "== Debian package with Debian's build flags"
+if "$root/tools/package.sh" -DLESO_WERROR=ON; then
+  echo "package: passed"; passed=$((passed + 1))
+else
+  echo "package: FAILED"; failed=$((failed + 1))
 fi
 
 echo "== fuzz target, $fuzz_runs inputs"

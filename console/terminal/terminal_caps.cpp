@@ -268,7 +268,7 @@ std::optional<TerminalCaps> loadTerminalCaps(std::string_view term, std::string_
   caps.leaveAltScreen = stringCap("rmcup");
   caps.clearScreen = stringCap("clear");
   caps.audibleBell = stringCap("bel");
-  if (caps.audibleBell.empty()) caps.audibleBell = "\a";
+  if (caps.audibleBell.empty()) caps.audibleBell.assign(1, '\a');
   caps.bottomRightScrolls = flagCap("am") && !flagCap("xenl");
 
   loadKeys(caps);

@@ -127,7 +127,7 @@ def pc_colour(value, bold=False):
 class TmuxGame:
     """The program under test in a detached tmux window of 80x25."""
 
-    def __init__(self, binary, env=None, term="tmux-256color", width=80, height=25):
+    def __init__(self, binary, env=None, term="tmux-256color", width=80, height=25, args=()):
         self.socket = "leso-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
         self.workdir = tempfile.mkdtemp(prefix="leso-e2e-")
         self.status_file = os.path.join(self.workdir, "status")
@@ -141,7 +141,8 @@ class TmuxGame:
         # program has handed the terminal back, then keeps the pane open.
         script = (
             "env %s %s %s; echo $? > %s; stty -a > %s 2>&1; sleep 600"
-            % (unsets, exports, shlex.quote(binary), self.status_file, self.stty_file))
+            % (unsets, exports, " ".join(shlex.quote(a) for a in [binary, *args]),
+               self.status_file, self.stty_file))
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(width), "-y", str(height),
                   "sh", "-c", script)
         self.tmux("set", "-g", "status", "off")
@@ -213,6 +214,9 @@ class TmuxGame:
         def found():
             return needle in (self.row(row) if row else "\n".join(r + " " for r in self.text()))
         self.wait_for(found, repr(needle) + (" on row %d" % row if row else ""), timeout)
+
+    def exited(self):
+        return os.path.exists(self.stty_file) and os.path.getsize(self.stty_file) > 0
 
     def wait_exit(self, timeout=15.0):
         self.wait_for(lambda: os.path.exists(self.stty_file) and os.path.getsize(self.stty_file) > 0,

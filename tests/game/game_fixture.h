@@ -72,7 +72,7 @@ class GameFixture : public ::testing::Test {
   const console::Screen& promptScreen(std::size_t line) const { return io.promptScreens().at(line); }
 
   static std::filesystem::path golden(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".txt");
+    return std::filesystem::path(LESO_GOLDEN_DIR) / (name + ".txt");
   }
 
   console::ScriptedConsole io;

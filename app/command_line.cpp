@@ -1,0 +1,82 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+
+#include "game/version.h"
+
+namespace app {
+namespace {
+
+// The argument as it can be shown on one line of a terminal: control bytes
+// (a newline, an escape sequence) are written as \xNN.
+std::string printable(std::string_view argument) {
+  std::string out;
+  for (unsigned char c : argument) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+CommandLine refuse(std::string_view what, std::string_view argument) {
+  CommandLine line;
+  line.action = CommandLine::Action::Refuse;
+  line.error = std::string(game::kProgramName) + ": " + std::string(what) + " '" + printable(argument) +
+               "' (see --help)\n";
+  return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
+  bool help = false;
+  bool version = false;
+  bool mute = false;
+  bool optionsEnded = false;
+  for (const std::string_view argument : arguments) {
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      return refuse("unexpected argument", argument);
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "-h") {
+      help = true;
+    } else if (argument == "--version") {
+      version = true;
+    } else if (argument == "--mute") {
+      mute = true;
+    } else {
+      return refuse("unknown option", argument);
+    }
+  }
+  CommandLine line;
+  line.mute = mute;
+  if (help) {
+    line.action = CommandLine::Action::Help;
+  } else if (version) {
+    line.action = CommandLine::Action::Version;
+  }
+  return line;
+}
+
+std::string usageText() {
+  const std::string name(game::kProgramName);
+  return "Usage: " + name + " [--mute]\n" +
+         "       " + name + " --help | --version\n"
+         "A small Russian text role-playing game for an 80x25 colour terminal.\n"
+         "\n"
+         "  --mute      play the tunes in silence; no sound device is opened\n"
+         "  -h, --help  show this help and exit\n"
+         "  --version   show the version and exit\n";
+}
+
+std::string versionText() {
+  return std::string(game::kProgramName) + " " + std::string(game::kVersion) + "\n";
+}
+
+}  // namespace app

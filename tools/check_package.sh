@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the package made by tools/package.sh on a bare Debian 12 (a fresh
+# minbase chroot made by debootstrap from Debian's mirror) with apt, and runs
+# the installed game's --version and --help there. Needs root.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+mirror="${DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+version="$(sed -nE 's/^project\(lesogoryevka VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")"
+deb="$root/dist/lesogoryevka_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { echo "no $deb: run tools/package.sh first" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "needs root (chroot)" >&2; exit 1; }
+
+"$root/tools/setup.sh" debootstrap
+
+# The bootstrapped system is kept untouched and copied for every check, so
+# each install starts from a bare system.
+pristine="$root/build-chroot/bookworm"
+if [ ! -x "$pristine/usr/bin/apt-get" ]; then
+  rm -rf "$pristine"
+  mkdir -p "$root/build-chroot"
+  log="$root/build-chroot/debootstrap.log"
+  echo "Making a bare Debian 12 in $pristine"
+  debootstrap --variant=minbase bookworm "$pristine" "$mirror" >"$log" 2>&1 ||
+    { tail -n 20 "$log" >&2; exit 1; }
+fi
+try="$root/build-chroot/try"
+rm -rf "$try"
+cp -a "$pristine" "$try"
+trap 'rm -rf "$try"' EXIT
+cp /etc/resolv.conf "$try/etc/resolv.conf"
+cp "$deb" "$try/tmp/"
+
+chroot "$try" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games DEBIAN_FRONTEND=noninteractive \
+  sh -ec "
+    cd /tmp
+    apt-get update -qq
+    apt install -y -q ./$(basename "$deb") 2>&1 | tail -n 3
+    dpkg -s lesogoryevka | grep -E '^(Status|Depends|Recommends):'
+    command -v lesogoryevka
+    lesogoryevka --version
+    lesogoryevka --help | head -n 3
+  "
