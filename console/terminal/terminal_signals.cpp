@@ -151,18 +151,24 @@ void onStop(int) {
   int armed = gArmed;
   handBack(armed);
   gContinued = 0;
-  // Stop for real, with SIGCONT's handler free to run on the way back. The
-  // system discards the stop of an orphaned process group (a game that leads
-  // its own session), and then the unblock returns at once.
+  // Stop for real, with SIGCONT's handler free to run on the way back (and
+  // SIGTTOU free to stop a game continued in the background). The system
+  // discards the stop of an orphaned process group (a game that leads its
+  // own session), and then the unblock returns at once.
   if (setDefault(SIGTSTP)) {
     raise(SIGTSTP);
     sigset_t wake;
     sigemptyset(&wake);
     sigaddset(&wake, SIGTSTP);
     sigaddset(&wake, SIGCONT);
+    sigaddset(&wake, SIGTTOU);
     sigprocmask(SIG_UNBLOCK, &wake, nullptr);
     sigprocmask(SIG_BLOCK, &wake, nullptr);
-    setAction(SIGTSTP, onStop, gHandBackMask);
+    // Cannot fail for a signal that was taken over at install; were it to,
+    // the next stop would only happen without a hand-back, and a handler has
+    // no one to tell.
+    bool reinstalled = setAction(SIGTSTP, onStop, gHandBackMask);
+    (void)reinstalled;
   }
   if (!gContinued && armed != kNothing) {
     // No stop took place: the game goes on, so it takes the terminal back.
