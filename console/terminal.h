@@ -17,8 +17,10 @@ class Terminal {
   virtual Key readKey() = 0;
   virtual void discardTypeahead() = 0;
   virtual void beep() = 0;
-  // Hands the terminal back: modes, colours and cursor restored, the final
-  // screen left visible with the cursor where the game left it.
+  // Hands the screen back: colours and cursor restored, the final screen left
+  // visible with the cursor where the game left it. The program is ending:
+  // the keyboard's modes come back when the terminal is destroyed, as the
+  // very last step, and keys typed until then are dropped.
   virtual void restore(const Screen& screen) = 0;
 };
 

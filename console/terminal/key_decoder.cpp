@@ -10,9 +10,10 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kDel = 0x7F;
+constexpr unsigned char kBel = 0x07;
 
 // What the bytes right after a decoded sequence are taken as.
-enum class After { Anything, Utf8Garbage, OverlongSequence };
+enum class After { Anything, Utf8Garbage, OverlongSequence, ControlString };
 
 // One decoded piece of input. A length of 0 means the bytes so far may be
 // the start of something longer: wait for more or for the timeout.
@@ -252,6 +253,8 @@ Decoded matchEscape(std::string_view buf) {
   if (b < 0x20 || b == kDel) return give(1, KeyCode::Escape);
   if (b == '[') return matchCsi(buf);
   if (b == 'O') return matchSs3(buf);
+  // OSC, DCS, APC, PM, SOS: a string follows, swallowed up to its end.
+  if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') return {2, std::nullopt, After::ControlString};
   if (b < 0x80) return give(2, KeyCode::NoFunction);  // Alt+key
   const utf8::Decoded u = utf8::decodeFirst(buf.substr(1));
   switch (u.status) {
@@ -292,13 +295,16 @@ std::optional<Key> KeyDecoder::next() {
 
 void KeyDecoder::timeout() {
   decode(true);
-  skip_ = Skip::None;  // the pause ended whatever was being skipped
+  // The pause ended whatever was being skipped, except a terminal's string:
+  // a slow line may split one, and only its end (or the cap) ends it.
+  if (skip_ != Skip::ControlString) skip_ = Skip::None;
 }
 
 void KeyDecoder::clear() {
   pending_.clear();
   keys_.clear();
   skip_ = Skip::None;
+  stringLength_ = 0;
 }
 
 bool KeyDecoder::addSequence(std::string bytes, Key key) {
@@ -329,15 +335,58 @@ bool KeyDecoder::skipped(unsigned char b) {
         return true;
       }
       break;
+    case Skip::ControlString: return false;  // stringByte() takes these
   }
   skip_ = Skip::None;
   return false;
+}
+
+// One byte inside a terminal's string, at `at` of `all`.
+KeyDecoder::InString KeyDecoder::stringByte(std::string_view all, std::size_t& at, bool atTimeout) {
+  const unsigned char b = byteAt(all, at);
+  const auto end = [this] {
+    skip_ = Skip::None;
+    stringLength_ = 0;
+  };
+  if (b == kBel) {
+    end();
+    ++at;
+    return InString::Swallowed;
+  }
+  if (b == kEsc) {
+    if (at + 1 >= all.size()) {
+      if (!atTimeout) return InString::Wait;  // may be the start of ST
+      end();
+      return InString::Ended;
+    }
+    end();
+    if (byteAt(all, at + 1) != '\\') return InString::Ended;  // the Esc begins something new
+    at += 2;
+    return InString::Swallowed;
+  }
+  if (b < 0x20 || b == kDel) {
+    end();
+    return InString::Ended;
+  }
+  if (stringLength_ >= kMaxControlString) {
+    end();
+    keys_.push_back(Key{KeyCode::NoFunction, 0});
+    return InString::Ended;
+  }
+  ++stringLength_;
+  ++at;
+  return InString::Swallowed;
 }
 
 void KeyDecoder::decode(bool atTimeout) {
   const std::string_view all = pending_;
   std::size_t at = 0;
   while (at < all.size()) {
+    if (skip_ == Skip::ControlString) {
+      const InString state = stringByte(all, at, atTimeout);
+      if (state == InString::Wait) break;
+      if (state == InString::Swallowed) continue;
+    }
     if (skipped(byteAt(all, at))) {
       ++at;
       continue;
@@ -372,6 +421,10 @@ void KeyDecoder::decode(bool atTimeout) {
       case After::Anything: skip_ = Skip::None; break;
       case After::Utf8Garbage: skip_ = Skip::Utf8Garbage; break;
       case After::OverlongSequence: skip_ = Skip::OverlongSequence; break;
+      case After::ControlString:
+        skip_ = Skip::ControlString;
+        stringLength_ = 0;
+        break;
     }
     at += d.length;
   }

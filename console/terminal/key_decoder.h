@@ -14,7 +14,9 @@
 // the Linux console (with xterm modifiers), the Ctrl combinations of the line
 // editor, and UTF-8 text, which becomes code-page characters. Keys without a
 // function become NoFunction, one per sequence; mouse and focus reports and
-// the bracketed-paste markers yield nothing.
+// the bracketed-paste markers yield nothing, and so do the strings a
+// terminal may send (OSC, DCS, APC, PM and SOS, up to BEL or ST), which never
+// become typed text, however they are split.
 
 #include <array>
 #include <cstddef>
@@ -36,6 +38,11 @@ class KeyDecoder {
   // No sequence waits longer than this for its end: a longer one is dropped
   // as one NoFunction and its remaining parameter bytes are skipped.
   static constexpr std::size_t kMaxSequence = 64;
+  // A terminal's string (a title, a colour report) is swallowed up to this
+  // many bytes; a longer one is given up as one NoFunction, and what follows
+  // is read as keys again. A control byte other than BEL, or an Esc that
+  // does not begin ST, ends a string that was cut off; the byte then counts.
+  static constexpr std::size_t kMaxControlString = 4096;
 
   void feed(std::string_view bytes);
   // The next decoded key, if any is ready.
@@ -56,14 +63,17 @@ class KeyDecoder {
 
  private:
   // What follows a decoded sequence may still belong to it and be eaten.
-  enum class Skip { None, Utf8Garbage, OverlongSequence };
+  enum class Skip { None, Utf8Garbage, OverlongSequence, ControlString };
+  enum class InString { Swallowed, Wait, Ended };
 
   void decode(bool atTimeout);
   bool skipped(unsigned char byte);
+  InString stringByte(std::string_view rest, std::size_t& at, bool atTimeout);
 
   std::string pending_;
   std::deque<Key> keys_;
   Skip skip_ = Skip::None;
+  std::size_t stringLength_ = 0;  // bytes swallowed of the current string
   std::vector<std::pair<std::string, Key>> extra_;
   std::array<bool, 256> extraStarts_{};
 };

@@ -187,6 +187,30 @@ void loadColors(TerminalCaps& caps, std::string_view colorTerm) {
   }
 }
 
+// The PC's light grey as an X colour name, for the cursor colour sequence.
+constexpr const char* kCursorColor = "rgb:aa/aa/aa";
+
+// Cs/Cr where the entry has them; otherwise the xterm sequences, on the
+// families that are known to take them. Others (the Linux console, the
+// old DEC and ANSI entries, GNU screen) get nothing: there the sequence
+// could show as text.
+void loadCursorColor(TerminalCaps& caps) {
+  std::string set = stringCap("Cs");
+  std::string reset = stringCap("Cr");
+  if (!set.empty() && !reset.empty()) {
+    const char* out = tiparm(set.c_str(), kCursorColor);
+    if (out == nullptr) return;
+    caps.cursorColorOn = withoutPadding(out);
+    caps.cursorColorOff = reset;
+    return;
+  }
+  const std::string_view name = caps.name;
+  if (name.starts_with("xterm") || name.starts_with("rxvt")) {
+    caps.cursorColorOn = std::string("\x1b]12;") + kCursorColor + "\a";
+    caps.cursorColorOff = "\x1b]112\a";
+  }
+}
+
 void loadKeys(TerminalCaps& caps) {
   struct KeyCap {
     const char* name;
@@ -263,6 +287,10 @@ std::optional<TerminalCaps> loadTerminalCaps(std::string_view term, std::string_
   caps.cursorShape[static_cast<std::size_t>(CursorShape::Underline)] = expand(shape, 3);
   caps.cursorShape[static_cast<std::size_t>(CursorShape::HalfBlock)] = expand(shape, 1);
   caps.resetCursorShape = stringCap("Se");
+
+  caps.keypadOn = stringCap("smkx");
+  caps.keypadOff = stringCap("rmkx");
+  loadCursorColor(caps);
 
   caps.enterAltScreen = stringCap("smcup");
   caps.leaveAltScreen = stringCap("rmcup");

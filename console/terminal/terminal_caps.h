@@ -67,6 +67,16 @@ struct TerminalCaps {
   std::array<std::string, 2> cursorShape;
   std::string resetCursorShape;
 
+  // Keypad transmit mode (smkx/rmkx): some terminals send the keys their
+  // entry lists only while it is on.
+  std::string keypadOn;
+  std::string keypadOff;
+  // The cursor in the PC's light grey while the game runs, and the
+  // terminal's own cursor colour again; empty where the terminal is not
+  // known to take these sequences.
+  std::string cursorColorOn;
+  std::string cursorColorOff;
+
   std::string enterAltScreen;
   std::string leaveAltScreen;
   std::string clearScreen;

@@ -3,11 +3,11 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -18,10 +18,6 @@
 namespace console::terminal {
 
 namespace {
-
-// Asks the terminal to become 80x25; many ignore it, some obey.
-constexpr std::string_view kResizeRequest = "\x1b[8;25;80t";
-constexpr int kResizeWaitMs = 250;
 
 struct WindowSize {
   int cols = 0;
@@ -57,12 +53,6 @@ termios rawModes(const termios& saved) {
   return raw;
 }
 
-long nowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
-
 }  // namespace
 
 std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
@@ -93,16 +83,35 @@ TtyTerminal::~TtyTerminal() {
   if (!restored_) {
     // Handed back without a final screen: an error on the way out.
     write(leaveBytes_);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+    signals::screenHandedBack();
   }
+  restoreModes();
+  signals::disarm();
   signals::uninstall();
+}
+
+// The very last step: after it the keyboard makes signals again, and the
+// keys typed meanwhile (during an ending tune, say) are dropped here rather
+// than run by the shell.
+void TtyTerminal::restoreModes() {
+  int result;
+  do {
+    result = tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  } while (result != 0 && errno == EINTR);
+  // A terminal that hung up has no modes left to restore; any other failure
+  // leaves it raw, and the player should know why the shell looks odd.
+  if (result != 0 && errno != EIO) {
+    std::fprintf(stderr, "не удалось вернуть терминал в прежний режим: %s\n", std::strerror(errno));
+  }
 }
 
 bool TtyTerminal::takeOver(std::string& error) {
   const TerminalCaps& caps = presenter_.caps();
-  leaveBytes_ = caps.resetAttributes + caps.showCursor + caps.resetCursorShape + caps.leaveAltScreen;
+  leaveBytes_ = caps.resetAttributes + caps.showCursor + caps.resetCursorShape + caps.cursorColorOff +
+                caps.keypadOff + caps.leaveAltScreen;
   if (caps.leaveAltScreen.empty()) leaveBytes_ += "\r\n";
-  std::string enter = caps.enterAltScreen + caps.resetAttributes + caps.hideCursor + caps.clearScreen;
+  std::string enter = caps.enterAltScreen + caps.keypadOn + caps.cursorColorOn + caps.resetAttributes +
+                      caps.hideCursor + caps.clearScreen;
 
   signals::Takeover takeover{STDIN_FILENO, STDOUT_FILENO, saved_, raw_, leaveBytes_, enter};
   events_ = signals::install(takeover, error);
@@ -205,14 +214,18 @@ void TtyTerminal::restore(const Screen& screen) {
     out_ += caps.cursorTo(screen.cursorRow(), screen.visibleCursorCol());
     out_ += caps.showCursor;
     out_ += caps.resetCursorShape;
+    out_ += caps.cursorColorOff;
+    out_ += caps.keypadOff;
     // The cursor stays where the game left it; a newline here would scroll
     // the last screen when the game left the cursor on the bottom row.
   } else {
     out_ = leaveBytes_;
   }
   write(out_);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
-  signals::disarm();
+  // The modes stay raw until the terminal is closed, the very last step of
+  // the way out: until then keys typed now are plain bytes, which neither
+  // end the program nor make the system drop the screen just written.
+  signals::screenHandedBack();
 }
 
 // Takes the news of the signal pipe: a window change or a return from a
@@ -233,38 +246,16 @@ void TtyTerminal::handleEvents() {
   if (redraw) checkSize();
 }
 
-void TtyTerminal::waitForResize(int milliseconds) {
-  long deadline = nowMs() + milliseconds;
-  for (long left = milliseconds; left > 0; left = deadline - nowMs()) {
-    pollfd fd{events_, POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(left)) <= 0) continue;
-    char events[64];
-    bool resized = false;
-    ssize_t n;
-    while ((n = ::read(events_, events, sizeof events)) > 0) {
-      for (ssize_t i = 0; i < n; ++i) {
-        if (events[i] == signals::kInterrupt) interrupted_ = true;
-        resized = resized || events[i] == signals::kResize;
-      }
-    }
-    if (resized) return;
-  }
-}
-
+// A window too small for the game gets a notice until it grows. The game
+// never asks the terminal to resize itself: some obey only in part and then
+// report more rows than they show.
 void TtyTerminal::checkSize() {
   WindowSize size = windowSize();
-  if (!windowFits(size.cols, size.rows) && !resizeAsked_) {
-    resizeAsked_ = true;
-    write(kResizeRequest);
-    waitForResize(kResizeWaitMs);
-    size = windowSize();
-  }
   if (windowFits(size.cols, size.rows)) {
     if (tooSmall_) {
       tooSmall_ = false;
       discardTypeahead();
     }
-    resizeAsked_ = false;
     redrawAll();
   } else {
     tooSmall_ = true;
@@ -280,6 +271,8 @@ void TtyTerminal::redrawAll() {
   write(out_);
 }
 
+// A terminal that reads slowly, or a tty left non-blocking by the parent,
+// makes the game wait; only a hang-up or an error means the terminal is gone.
 void TtyTerminal::write(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size() && !outputBroken_) {
@@ -290,7 +283,9 @@ void TtyTerminal::write(std::string_view bytes) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
       pollfd fd{STDOUT_FILENO, POLLOUT, 0};
-      if (poll(&fd, 1, 1000) <= 0) outputBroken_ = true;
+      int ready = poll(&fd, 1, -1);
+      if (ready < 0 && errno != EINTR) outputBroken_ = true;
+      if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) outputBroken_ = true;
     } else {
       outputBroken_ = true;  // the terminal is gone; the keys will end too
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The terminal of a real tty: raw keys through the key decoder, frames
 // through the presenter, the alternate screen for the game and the final
-// frame left on the normal screen when the terminal is handed back.
+// frame left on the normal screen when the terminal is handed back. The
+// modes are restored (with the unread keys dropped) when it is destroyed.
 
 #include <termios.h>
 
@@ -37,10 +38,10 @@ class TtyTerminal final : public Terminal {
   bool takeOver(std::string& error);
 
   void handleEvents();
-  void waitForResize(int milliseconds);
   void checkSize();
   void redrawAll();
   void readInput();
+  void restoreModes();
   void write(std::string_view bytes);
 
   Presenter presenter_;
@@ -54,7 +55,6 @@ class TtyTerminal final : public Terminal {
   Screen lastFrame_;  // what the game last presented, for redrawing
   std::string out_;
   bool tooSmall_ = false;
-  bool resizeAsked_ = false;
   bool interrupted_ = false;
   bool inputEnded_ = false;
   bool outputBroken_ = false;

@@ -37,7 +37,9 @@ def test_not_a_terminal(binary):
 
 
 def test_signals_hand_the_terminal_back(binary):
-    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+    # ALRM as from `timeout -s ALRM`, XCPU as from `ulimit -t`, and one that
+    # nothing in the program expects.
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGALRM, signal.SIGXCPU, signal.SIGUSR1):
         with TmuxGame(binary) as game:
             game.wait_text("Текстовая ролевая игра", row=5)
             os.kill(game_pid(game), sig)
@@ -63,6 +65,27 @@ def test_break_with_ctrl_c_and_from_outside(binary):
             assert status == 0, status
             assert_terminal_handed_back(game, stty)
             assert "Hit any key to return to system" in "\n".join(game.text())
+
+
+def test_a_refused_stop_gives_the_terminal_back_to_the_game(binary):
+    """The pane's shell leads its session and the game is in its process
+    group, which is orphaned (as under `tmux new-session game` or `ssh -t`):
+    the system discards the stop, and the game takes the terminal back and
+    plays on, Enter and all."""
+    with TmuxGame(binary) as game:
+        game.wait_text("ЛЕСОГОРЬЕВКА", row=7)
+        game.log_output()
+        os.kill(game_pid(game), signal.SIGTSTP)
+        leave = game.wait_output(b"\x1b[?1049l")
+        game.wait_output(b"\x1b[?1049h", leave)
+        game.line("")
+        game.wait_text("Введите ваше имя", row=6)
+        game.keys("C-c")
+        game.wait_text("Hit any key to return to system")
+        game.literal("q")
+        status, stty = game.wait_exit()
+        assert status == 0, status
+        assert_terminal_handed_back(game, stty)
 
 
 def test_garbage_input_keeps_the_game_sound(binary):
@@ -129,5 +152,6 @@ def test_small_window_waits_for_the_size(binary):
 
 if __name__ == "__main__":
     run([test_not_a_terminal, test_signals_hand_the_terminal_back, test_break_with_ctrl_c_and_from_outside,
+         test_a_refused_stop_gives_the_terminal_back_to_the_game,
          test_garbage_input_keeps_the_game_sound, test_vanished_terminal_ends_the_program,
          test_small_window_waits_for_the_size])

@@ -201,6 +201,21 @@ class TmuxGame:
     def pane_pid(self):
         return int(self.tmux("display", "-p", "-t", "0", "#{pane_pid}").strip())
 
+    def log_output(self):
+        """From now on the program's raw output is also appended to a file."""
+        self.output_file = os.path.join(self.workdir, "output")
+        open(self.output_file, "wb").close()
+        self.tmux("pipe-pane", "-t", "0", "-o", "cat >> %s" % shlex.quote(self.output_file))
+
+    def output(self):
+        with open(self.output_file, "rb") as f:
+            return f.read()
+
+    def wait_output(self, needle, start=0, timeout=10.0):
+        """Waits for bytes in the logged output; returns where they begin."""
+        self.wait_for(lambda: needle in self.output()[start:], "output %r" % needle, timeout)
+        return self.output().index(needle, start)
+
     def wait_for(self, predicate, what, timeout=10.0):
         deadline = time.time() + timeout
         while time.time() < deadline:

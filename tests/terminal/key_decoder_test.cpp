@@ -218,6 +218,31 @@ TEST(KeyDecoderTable, ReportsAndPasteMarkersYieldNothing) {
   });
 }
 
+// Strings a terminal sends (titles, colour and status reports) never become
+// typed text: the line typed after one is exactly what was typed.
+TEST(KeyDecoderTable, TerminalStringsYieldNothing) {
+  const std::string a4095(KeyDecoder::kMaxControlString - 1, 'a');
+  const std::string a4096(KeyDecoder::kMaxControlString, 'a');
+  expectDecodes({
+      {"\x1b]0;title\x07" "d\r", {charKey('d'), k(KeyCode::Enter)}},         // OSC ... BEL
+      {"\x1b]0;title\x1b\\" "d\r", {charKey('d'), k(KeyCode::Enter)}},      // OSC ... ST
+      {"\x1b]11;rgb:0000/0000/0000\x07\x1b[D", {k(KeyCode::Left)}},
+      {"\x1b]2;заголовок\x07" "a", {charKey('a')}},                           // UTF-8 inside
+      {"\x1bP1$r0m\x1b\\" "x", {charKey('x')}},                               // DCS
+      {"\x1b_Gi=1;OK\x1b\\" "x", {charKey('x')}},                             // APC
+      {"\x1b^private\x07" "x", {charKey('x')}},                                // PM
+      {"\x1bXsos text\x1b\\" "x", {charKey('x')}},                            // SOS
+      {"\x1b]0;title", {}},                                                     // never ended
+      // cut off: a control byte or an Esc that does not begin ST counts anew
+      {"\x1b]0;tit\rd", {k(KeyCode::Enter), charKey('d')}},
+      {"\x1b]0;tit\x03", {k(KeyCode::Break)}},
+      {"\x1b]0;tit\x1b[Dd", {k(KeyCode::Left), charKey('d')}},
+      // the cap
+      {"\x1b]" + a4095 + "\x07" "b", {charKey('b')}},
+      {"\x1b]" + a4096 + "bc", {k(KeyCode::NoFunction), charKey('b'), charKey('c')}},
+  });
+}
+
 TEST(KeyDecoderTable, EscBeforeAControlByteIsAKeyOfItsOwn) {
   expectDecodes({
       {"\x1b\r", {k(KeyCode::Escape), k(KeyCode::Enter)}},
@@ -266,6 +291,7 @@ TEST(KeyDecoderChunks, EverySplitPointGivesTheSameKeys) {
       "\x1b[1;5Dкоманда\x1b[3~\r",
       "\x1bOP\xe2\x82\xac\x1b[200~ab\x1b[201~\x1b[<0;1;2M\x1b[8^",
       "\x80\x81z\x1b[[A\x1b[M !!\xd0\xb4\x1b\x1b[C",
+      "\x1b]0;title\x07" "d\x1bP1$r0m\x1b\\\r\x1b]0;\xd0\xb4\x1b\\" "a\x1b_x\x1b\x1b[A",
   };
   for (const std::string& input : inputs) {
     const std::string whole = describe(decodeAll(input));
@@ -360,6 +386,20 @@ TEST_F(KeyDecoderTimeout, TimeoutEndsTheSkippingOfAnEndlessSequence) {
   EXPECT_EQ(describe(feed("\x1b[" + std::string(500, '9'))), "NoFunction");
   timeout();
   EXPECT_EQ(describe(feed("12")), "Char(0x31) Char(0x32)");
+}
+
+// A terminal's string may be split by a pause of the line; only its end,
+// or dropping the typeahead, ends it.
+TEST_F(KeyDecoderTimeout, ATerminalStringOutlastsAPause) {
+  EXPECT_EQ(describe(feed("\x1b]0;ti")), "(nothing)");
+  EXPECT_FALSE(decoder.waitingForMore());
+  EXPECT_EQ(describe(timeout()), "(nothing)");
+  EXPECT_EQ(describe(feed("tle\x1b")), "(nothing)");
+  EXPECT_TRUE(decoder.waitingForMore());  // the Esc may begin ST
+  EXPECT_EQ(describe(feed("\\d")), "Char(0x64)");
+  feed("\x1b]0;ti");
+  decoder.clear();
+  EXPECT_EQ(describe(feed("tle")), "Char(0x74) Char(0x6C) Char(0x65)");
 }
 
 TEST(KeyDecoderPaste, ThousandsOfBytesComeThroughInOrder) {

@@ -81,6 +81,33 @@ TEST(TerminalCaps, TerminfoKeysAreOffered) {
   EXPECT_TRUE(ctrlLeft);
 }
 
+TEST(TerminalCaps, KeypadModeAndCursorColourWhereTheTerminalTakesThem) {
+  struct Case {
+    const char* term;
+    const char* keypadOn;
+    const char* keypadOff;
+    bool cursorColour;  // only where the sequences cannot show as text
+  };
+  const Case cases[] = {
+      {"xterm-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
+      {"xterm", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
+      {"tmux-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
+      {"rxvt-unicode-256color", "\x1b=", "\x1b>", true},
+      {"screen", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", false},
+      {"linux", "", "", false},
+      {"vt220", "", "", false},
+      {"ansi", "", "", false},
+  };
+  for (const auto& c : cases) {
+    auto caps = testing::terminfoEntry(c.term);
+    if (!caps) continue;
+    EXPECT_EQ(caps->keypadOn, c.keypadOn) << c.term;
+    EXPECT_EQ(caps->keypadOff, c.keypadOff) << c.term;
+    EXPECT_EQ(caps->cursorColorOn, c.cursorColour ? "\x1b]12;rgb:aa/aa/aa\a" : "") << c.term;
+    EXPECT_EQ(caps->cursorColorOff, c.cursorColour ? "\x1b]112\a" : "") << c.term;
+  }
+}
+
 TEST(TerminalCaps, RefusesUnknownAndCursorlessTerminals) {
   for (const char* term : {"no-such-terminal-here", "", "dumb"}) {
     std::string error;

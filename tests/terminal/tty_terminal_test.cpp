@@ -1,8 +1,11 @@
 // The tty terminal in a real pseudo-terminal: a child process takes it
-// over, and the parent checks the modes and bytes it leaves behind.
+// over, and the parent checks the modes and bytes it leaves behind. Every
+// wait is for an event (a byte, a note from the child, its exit); the time
+// limits only stop a test that hangs.
 
 #include "console/terminal/tty_terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -13,32 +16,78 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "tests/terminal/terminfo_entry.h"
 
 namespace console::terminal {
 namespace {
 
-constexpr std::string_view kLeaveAlt = "\x1b[?1049l";
-constexpr int kWaitMs = 5000;  // a guard against a hang, not a speed check
+using namespace std::chrono_literals;
 
-// A child on a new pty; the parent side reads all it writes.
+// What xterm-256color sends for the game's hold on the terminal.
+constexpr std::string_view kEnterAlt = "\x1b[?1049h";
+constexpr std::string_view kLeaveAlt = "\x1b[?1049l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
+constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
+constexpr std::string_view kCursorGrey = "\x1b]12;rgb:aa/aa/aa\a";
+constexpr std::string_view kCursorReset = "\x1b]112\a";
+constexpr auto kGuard = 20s;  // stops a hanging test; never a speed check
+
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool canonical(const termios& t) { return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0; }
+
+// How the game stands to the session of its terminal.
+enum class Arrangement {
+  SessionLeader,  // exec'd straight into a new session (tmux, ssh -t): its group is orphaned
+  ShellJob,       // a job of a job-control shell, which stops and continues it
+};
+
+// A child on a new pty; the parent side reads all it writes. Notes through
+// two pipes let the child and the parent wait for each other's steps.
 class PtyChild {
  public:
+  using Body = std::function<int(TtyTerminal&)>;
+  using OwningBody = std::function<int(std::unique_ptr<TtyTerminal>&)>;
+
+  PtyChild() {
+    if (pipe(toParent_) != 0 || pipe(toChild_) != 0) std::abort();
+  }
   ~PtyChild() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
+    for (int fd : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]}) close(fd);
   }
+  PtyChild(const PtyChild&) = delete;
+  PtyChild& operator=(const PtyChild&) = delete;
 
-  // Runs `body` in the child with TERM set; its result is the exit status.
-  void start(int cols, int rows, const std::function<int(TtyTerminal&)>& body) {
+  // Runs `body` in the child with TERM set, then closes the terminal the way
+  // the program does; the body's result is the exit status.
+  void start(int cols, int rows, const Body& body, Arrangement arrangement = Arrangement::SessionLeader) {
+    startOwning(cols, rows, [body](std::unique_ptr<TtyTerminal>& terminal) { return body(*terminal); },
+                arrangement);
+  }
+  // The same, with the body free to close the terminal itself.
+  void startOwning(int cols, int rows, const OwningBody& body, Arrangement arrangement = Arrangement::SessionLeader) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(cols);
     size.ws_row = static_cast<unsigned short>(rows);
@@ -49,23 +98,45 @@ class PtyChild {
       setrlimit(RLIMIT_CORE, &noCore);
       setenv("TERM", "xterm-256color", 1);
       unsetenv("COLORTERM");
-      std::string error;
-      auto terminal = TtyTerminal::open(error);
-      if (!terminal) _exit(100);
-      _exit(body(*terminal));
+      _exit(arrangement == Arrangement::ShellJob ? runAsJob(body) : run(body));
     }
+  }
+
+  // In the child: a step is done; wait for the parent's next one.
+  void tellParent() { note(toParent_[1]); }
+  void waitForParent() {
+    char c;
+    while (read(toChild_[0], &c, 1) < 0 && errno == EINTR) {
+    }
+  }
+  // In the parent.
+  void tellChild() { note(toChild_[1]); }
+  bool waitForChild() {
+    auto deadline = Clock::now() + kGuard;
+    while (Clock::now() < deadline) {
+      pollfd fds[2] = {{toParent_[0], POLLIN, 0}, {master_, POLLIN, 0}};
+      if (poll(fds, 2, msLeft(deadline)) < 0 && errno != EINTR) return false;
+      if ((fds[1].revents & POLLIN) != 0) readAvailable();
+      char c;
+      if ((fds[0].revents & POLLIN) != 0 && read(toParent_[0], &c, 1) == 1) return true;
+    }
+    return false;
   }
 
   // Reads until `text` has come, from `from` on.
   bool waitFor(std::string_view text, std::size_t from = 0) {
-    for (int waited = 0; output_.find(text, from) == std::string::npos; waited += 50) {
-      if (waited > kWaitMs || !readSome(50)) return false;
+    auto deadline = Clock::now() + kGuard;
+    while (output_.find(text, from) == std::string::npos) {
+      if (Clock::now() >= deadline || !readSome(msLeft(deadline))) return false;
     }
     return true;
   }
+  std::size_t find(std::string_view text, std::size_t from = 0) const { return output_.find(text, from); }
 
   void send(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   void signal(int sig) { kill(pid_, sig); }
+  // To the foreground process group of the pty, as a key of the terminal would.
+  void signalForeground(int sig) { kill(-tcgetpgrp(master_), sig); }
   void resize(int cols, int rows) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(cols);
@@ -77,34 +148,85 @@ class PtyChild {
     master_ = -1;
   }
 
-  // Waits for the child's end, reading what it still writes.
+  // Waits for the child's end, reading what it writes meanwhile; -1 if it
+  // does not end.
   int status() {
-    int status = 0;
-    for (int waited = 0; waited < kWaitMs; waited += 20) {
+    auto deadline = Clock::now() + kGuard;
+    while (Clock::now() < deadline) {
+      int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        while (master_ >= 0 && readSome(20)) {
+        while (readSome(0)) {
         }
         return status;
       }
-      if (master_ < 0 || !readSome(20)) usleep(20000);
+      if (!readSome(20)) std::this_thread::sleep_for(20ms);  // the pty is quiet or gone; poll the exit
     }
     return -1;
   }
 
+  // Valid after the child's exit too: a pty's two ends share one set of modes.
   termios modes() const {
     termios t{};
-    tcgetattr(master_, &t);  // a pty's two ends share one set of modes
+    tcgetattr(master_, &t);
     return t;
   }
   const std::string& output() const { return output_; }
 
  private:
+  static void note(int fd) {
+    char c = 1;
+    while (write(fd, &c, 1) < 0 && errno == EINTR) {
+    }
+  }
+
+  static int run(const OwningBody& body) {
+    std::string error;
+    std::unique_ptr<TtyTerminal> terminal = TtyTerminal::open(error);
+    if (!terminal) return 100;
+    int result = body(terminal);
+    terminal.reset();
+    return result;
+  }
+
+  // Plays the job-control shell: the game runs in a process group of its own
+  // in the foreground; when it stops, the shell takes the terminal, checks
+  // that the modes came back, and continues the game in the foreground.
+  static int runAsJob(const OwningBody& body) {
+    ::signal(SIGTTOU, SIG_IGN);  // the shell hands the terminal on from the background
+    pid_t game = fork();
+    if (game == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      ::signal(SIGTTOU, SIG_DFL);
+      _exit(run(body));
+    }
+    setpgid(game, game);
+    tcsetpgrp(STDIN_FILENO, game);
+    for (;;) {
+      int status = 0;
+      if (waitpid(game, &status, WUNTRACED) != game) return 101;
+      if (!WIFSTOPPED(status)) return WIFEXITED(status) ? WEXITSTATUS(status) : 102;
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      termios t{};
+      tcgetattr(STDIN_FILENO, &t);
+      if (!canonical(t)) return 103;  // stopped with the terminal still raw
+      tcsetpgrp(STDIN_FILENO, game);
+      kill(-game, SIGCONT);
+    }
+  }
+
+  void readAvailable() {
+    char buffer[4096];
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+  }
+
   bool readSome(int timeoutMs) {
     if (master_ < 0) return false;
     pollfd fd{master_, POLLIN, 0};
-    if (poll(&fd, 1, timeoutMs) < 0) return false;
-    if ((fd.revents & POLLIN) == 0) return (fd.revents & (POLLHUP | POLLERR)) == 0;
+    if (poll(&fd, 1, timeoutMs) < 0) return errno == EINTR;
+    if ((fd.revents & POLLIN) == 0) return (fd.revents & (POLLHUP | POLLERR)) == 0 && timeoutMs > 0;
     char buffer[4096];
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
@@ -114,17 +236,19 @@ class PtyChild {
 
   pid_t pid_ = -1;
   int master_ = -1;
+  int toParent_[2] = {-1, -1};
+  int toChild_[2] = {-1, -1};
   std::string output_;
 };
 
-bool canonical(const termios& t) { return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0; }
-
-Screen readyScreen() {
+Screen textScreen(const char* text, int row = 1) {
   Screen screen;
-  screen.locate(1, 1);
-  screen.print("READY");
+  screen.locate(row, 1);
+  screen.print(text, false);
   return screen;
 }
+
+Screen readyScreen() { return textScreen("READY"); }
 
 // Shows "READY" and then reads keys until the input ends.
 int readForever(TtyTerminal& terminal) {
@@ -133,6 +257,10 @@ int readForever(TtyTerminal& terminal) {
   }
   return 0;
 }
+
+int charOf(Key key) { return key.code == KeyCode::Char ? key.ch : 0; }
+
+std::string name(int sig) { return std::to_string(sig) + " " + strsignal(sig); }
 
 class TtyTerminalTest : public ::testing::Test {
  protected:
@@ -143,20 +271,161 @@ class TtyTerminalTest : public ::testing::Test {
 };
 
 TEST_F(TtyTerminalTest, EndingSignalsHandTheTerminalBackAndStillEndTheProgram) {
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                              SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGIO,   SIGSEGV, SIGBUS,    SIGFPE,
+                              SIGILL,  SIGABRT, SIGRTMIN, SIGRTMAX};
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int sig : signals) {
     PtyChild one;
     one.start(80, 25, readForever);
-    ASSERT_TRUE(one.waitFor("READY")) << strsignal(sig);
-    EXPECT_FALSE(canonical(one.modes())) << strsignal(sig) << ": raw while the game runs";
+    ASSERT_TRUE(one.waitFor("READY")) << name(sig);
+    EXPECT_FALSE(canonical(one.modes())) << name(sig) << ": raw while the game runs";
     std::size_t before = one.output().size();
     one.signal(sig);
-    ASSERT_TRUE(one.waitFor(kLeaveAlt, before)) << strsignal(sig);
-    EXPECT_TRUE(canonical(one.modes())) << strsignal(sig);
     int status = one.status();
-    ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << " status " << status;
-    EXPECT_EQ(WTERMSIG(status), sig);
-    EXPECT_NE(one.output().find("\x1b[?25h", before), std::string::npos) << strsignal(sig) << ": cursor shown";
+    ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
+    EXPECT_TRUE(canonical(one.modes())) << name(sig);
+    for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kCursorReset}) {
+      EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
+    }
   }
+}
+
+// The hand-back on a signal writes what goes out at once and never waits
+// for a terminal whose output is stopped (XOFF, Scroll Lock).
+TEST_F(TtyTerminalTest, HandBackOnASignalDoesNotWaitForStoppedOutput) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
+    PtyChild one;
+    one.start(80, 25, [&one](TtyTerminal& terminal) {
+      terminal.present(readyScreen());
+      tcflow(STDOUT_FILENO, TCOOFF);
+      one.tellParent();
+      return readForever(terminal);
+    });
+    ASSERT_TRUE(one.waitFor("READY")) << name(sig);
+    ASSERT_TRUE(one.waitForChild()) << name(sig);
+    one.signal(sig);
+    int status = one.status();
+    ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " still running, or status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
+    EXPECT_TRUE(canonical(one.modes())) << name(sig);
+  }
+}
+
+// Stop and continue, however the game stands to its session: the terminal
+// goes back at the stop with the unread keys dropped, and comes back to the
+// game afterwards, redrawn, whether the system stopped the game or not.
+TEST_F(TtyTerminalTest, StopHandsTheTerminalBackAndTheGameGetsItAgain) {
+  for (Arrangement arrangement : {Arrangement::SessionLeader, Arrangement::ShellJob}) {
+    const char* how = arrangement == Arrangement::SessionLeader ? "session leader" : "shell job";
+    PtyChild one;
+    one.start(
+        80, 25,
+        [&one](TtyTerminal& terminal) {
+          terminal.present(readyScreen());
+          one.tellParent();
+          one.waitForParent();
+          return charOf(terminal.readKey());
+        },
+        arrangement);
+    ASSERT_TRUE(one.waitFor("READY")) << how;
+    ASSERT_TRUE(one.waitForChild()) << how;
+    one.send("abc");  // typed ahead and never read
+    std::size_t before = one.output().size();
+    one.signalForeground(SIGTSTP);
+    ASSERT_TRUE(one.waitFor(kLeaveAlt, before)) << how;
+    std::size_t leave = one.find(kLeaveAlt, before);
+    EXPECT_NE(one.find(kKeypadOff, before), std::string::npos) << how;
+    EXPECT_NE(one.find(kCursorReset, before), std::string::npos) << how;
+    ASSERT_TRUE(one.waitFor(kEnterAlt, leave)) << how << ": the terminal was not taken back";
+    std::size_t enter = one.find(kEnterAlt, leave);
+    EXPECT_NE(one.find(kKeypadOn, enter), std::string::npos) << how;
+    EXPECT_NE(one.find(kCursorGrey, enter), std::string::npos) << how;
+    one.tellChild();
+    ASSERT_TRUE(one.waitFor("READY", enter)) << how << ": not redrawn";
+    one.send("x");
+    int status = one.status();
+    ASSERT_TRUE(WIFEXITED(status)) << how << " status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 'x') << how << " (a: the keys typed before the stop were kept)";
+  }
+}
+
+// A tty that the parent left non-blocking, and a reader that stalls for
+// longer than a second: the game waits, and draws on once output resumes.
+TEST_F(TtyTerminalTest, ANonBlockingTtyThatStallsIsWaitedFor) {
+  child.start(80, 25, [this](TtyTerminal& terminal) {
+    int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+    terminal.present(readyScreen());
+    tcflow(STDOUT_FILENO, TCOOFF);
+    std::thread resume([this] {
+      child.waitForParent();
+      tcflow(STDOUT_FILENO, TCOON);
+    });
+    child.tellParent();
+    Screen after = textScreen("AFTER");
+    terminal.present(after);
+    terminal.restore(after);
+    resume.join();
+    return 0;
+  });
+  ASSERT_TRUE(child.waitFor("READY"));
+  ASSERT_TRUE(child.waitForChild());
+  // The stall itself: longer than the second after which a slow reader was
+  // once taken for a lost terminal. The fixed terminal waits however long.
+  std::this_thread::sleep_for(1500ms);
+  child.tellChild();
+  ASSERT_TRUE(child.waitFor("AFTER"));
+  std::size_t after = child.find("AFTER");
+  ASSERT_TRUE(child.waitFor(kLeaveAlt, after)) << "the alternate screen was left on";
+  ASSERT_TRUE(child.waitFor(kShowCursor, after)) << "the cursor was left hidden";
+  int status = child.status();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Keys that keep coming while the program ends: Ctrl+C and Ctrl+\ neither
+// kill it nor drop its last screen, and what was typed ahead is discarded
+// instead of reaching the shell.
+TEST_F(TtyTerminalTest, KeysTypedWhileTheProgramEndsChangeNothing) {
+  child.startOwning(80, 25, [this](std::unique_ptr<TtyTerminal>& terminal) {
+    terminal->present(readyScreen());
+    child.tellParent();
+    child.waitForParent();
+    terminal->restore(textScreen("FINAL", 2));
+    child.tellParent();
+    child.waitForParent();
+    terminal.reset();
+    int unread = -1;
+    ioctl(STDIN_FILENO, FIONREAD, &unread);
+    child.tellParent();
+    child.waitForParent();
+    return unread == 0 ? 0 : 3;
+  });
+  ASSERT_TRUE(child.waitFor("READY"));
+  ASSERT_TRUE(child.waitForChild());
+  child.send("typed ahead \x03\x1c");  // during an ending tune, say
+  child.tellChild();
+  ASSERT_TRUE(child.waitForChild());  // the final screen is written
+  child.send("\x03\x1c typed at the end");
+  child.tellChild();
+  ASSERT_TRUE(child.waitForChild());  // the modes are back
+  ASSERT_TRUE(child.waitFor(kLeaveAlt));
+  std::size_t leave = child.find(kLeaveAlt);
+  ASSERT_TRUE(child.waitFor("FINAL", leave)) << "the last screen did not reach the terminal";
+  ASSERT_TRUE(child.waitFor(kShowCursor, child.find("FINAL", leave)));
+  child.send("\x03\x1c");  // now the keys make signals again
+  child.tellChild();
+  int status = child.status();
+  ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? "killed by " + name(WTERMSIG(status)) : "status " + std::to_string(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: typed-ahead keys left for the shell";
+  EXPECT_TRUE(canonical(child.modes()));
 }
 
 TEST_F(TtyTerminalTest, RawKeysAndAnInterruptFromOutside) {
@@ -213,37 +482,44 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
     terminal.present(screen);
     terminal.restore(screen);
     terminal.restore(screen);
-    termios t{};
-    tcgetattr(STDIN_FILENO, &t);
-    return canonical(t) ? 0 : 1;
+    return 0;
   });
   int status = child.status();
   ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "modes not restored";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string& out = child.output();
+  // Taking the terminal: keypad transmit mode and the grey cursor.
+  auto ready = out.find("READY");
+  ASSERT_NE(ready, std::string::npos);
+  EXPECT_LT(out.find(kKeypadOn), ready);
+  EXPECT_LT(out.find(kCursorGrey), ready);
   auto leave = out.find(kLeaveAlt);
   ASSERT_NE(leave, std::string::npos);
   EXPECT_EQ(out.find(kLeaveAlt, leave + 1), std::string::npos);
-  // After leaving: the frame again, then the cursor after "END", shown.
-  auto ready = out.find("READY", leave);
+  // After leaving: the frame again, then the cursor after "END", shown, and
+  // the keypad and cursor colour as they were.
+  auto readyAgain = out.find("READY", leave);
   auto end = out.find("END", leave);
-  ASSERT_NE(ready, std::string::npos);
+  ASSERT_NE(readyAgain, std::string::npos);
   ASSERT_NE(end, std::string::npos);
   auto cursor = out.find("\x1b[3;10H", end);
   ASSERT_NE(cursor, std::string::npos);
-  EXPECT_NE(out.find("\x1b[?25h", cursor), std::string::npos);
+  for (std::string_view bytes : {kShowCursor, kKeypadOff, kCursorReset}) {
+    EXPECT_NE(out.find(bytes, cursor), std::string::npos) << bytes.substr(1);
+  }
   EXPECT_TRUE(canonical(child.modes()));
 }
 
-TEST_F(TtyTerminalTest, ASmallWindowIsAskedToGrowThenToldThenRedrawn) {
+// A window too small gets a notice until it grows, and nothing more: a
+// request to resize the window is never sent, since some terminals obey it
+// only in part and then report more rows than they show.
+TEST_F(TtyTerminalTest, ASmallWindowIsToldThenRedrawn) {
   child.start(80, 24, [](TtyTerminal& terminal) {
     terminal.present(readyScreen());
-    Key key = terminal.readKey();
-    return key.code == KeyCode::Char ? key.ch : 0;
+    return charOf(terminal.readKey());
   });
-  ASSERT_TRUE(child.waitFor("\x1b[8;25;80t"));
   ASSERT_TRUE(child.waitFor("Нужно окно 80×25, сейчас 80×24"));
-  EXPECT_EQ(child.output().find("READY"), std::string::npos);
+  EXPECT_EQ(child.find("READY"), std::string::npos);
   child.send("typed meanwhile");  // is dropped: the game could not be seen
   child.resize(80, 25);
   ASSERT_TRUE(child.waitFor("READY"));
@@ -251,6 +527,7 @@ TEST_F(TtyTerminalTest, ASmallWindowIsAskedToGrowThenToldThenRedrawn) {
   int status = child.status();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 'x');
+  EXPECT_EQ(child.find("\x1b[8;25;80t"), std::string::npos) << "a resize request was sent";
 }
 
 }  // namespace
