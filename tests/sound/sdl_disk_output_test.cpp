@@ -46,9 +46,11 @@ class SdlDiskOutputTest : public ::testing::Test {
 
 TEST_F(SdlDiskOutputTest, PlayedTonesReachTheDeviceAtTheirPitchAndLength) {
   {
-    auto generator = openSdlToneGenerator();
-    if (!generator) GTEST_SKIP() << "SDL has no disk audio driver here";
-    TunePlayer player(*generator);
+    SdlToneGenerator generator;
+    if (generator.waitUntilSettled() != SdlToneGenerator::State::Ready) {
+      GTEST_SKIP() << "SDL or its disk audio driver is missing here";
+    }
+    TunePlayer player(generator);
     player.play("L16O4CEG");
     player.play("O6B");
   }
