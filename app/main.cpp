@@ -36,7 +36,8 @@ int main() {
       std::fprintf(stderr, "lesogoryevka: %s\n", error.c_str());
       return 1;
     }
-    generator = console::sound::openToneGenerator();
+    // Returns at once: the title does not wait for the sound device.
+    generator = console::sound::openToneGenerator(console::sound::SoundChoice::Automatic);
 
     console::Screen screen;
     console::PresentingKeySource keys(screen, *terminal);

@@ -86,10 +86,7 @@ void settleAudioProbe(bool opened, const char* sdlError) {
     writeLine(held, heldLength);
   } else {
     char line[1024];
-    int n = heldCount > 0
-                ? std::snprintf(line, sizeof line, "lesogoryevka: звука нет (%s; сообщений libasound: %d), мелодии идут в тишине\n",
-                                sdlError, heldCount)
-                : std::snprintf(line, sizeof line, "lesogoryevka: звука нет (%s), мелодии идут в тишине\n", sdlError);
+    int n = std::snprintf(line, sizeof line, "lesogoryevka: без звука: %s\n", sdlError);
     writeLine(line, std::min(n, static_cast<int>(sizeof line) - 1));
   }
   // Without a device the probe goes on failing the same way (SDL looks
