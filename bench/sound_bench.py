@@ -12,9 +12,9 @@ parts (all by default): start rss aliasing return load
   tune, per path (wait4's ru_maxrss).
 - aliasing: the strongest alias of every note of the frequency table.
 - return: how long after its last tone had sounded each play returned,
-  in ticks, per backend: the disk driver (its file is a FIFO read here, a
-  sample counts as sounded when its buffer arrives plus its place in it at
-  the sample rate), PulseAudio and ALSA into PulseAudio (the null sink's
+  in ticks, per backend: the disk driver (its file watched as it grows; a
+  sample counts as sounded when its buffer lands in the file plus its place
+  in the buffer at the sample rate), PulseAudio and ALSA into PulseAudio (the null sink's
   monitor recorded here; a sample counts as sounded when the recording
   delivers it).
 - load: the victory tune on PulseAudio with every core busy: gaps inside
@@ -201,11 +201,47 @@ def last_tones(spans, tune):
     return [spans[2], spans[3]] if len(spans) == 4 else None
 
 
-def fifo_recorder(path):
-    if os.path.exists(path):
-        os.remove(path)
-    os.mkfifo(path)
-    return lambda: Recorder(lambda: os.open(path, os.O_RDONLY))
+class FileRecorder(Recorder):
+    """Watches the disk driver's file grow: when each write landed."""
+
+    def __init__(self, path):
+        self.path = path
+        self.chunks = []
+        self.stop = False
+        self.thread = threading.Thread(target=self.watch, daemon=True)
+        self.thread.start()
+
+    def watch(self):
+        size = 0
+        growth = []
+        while not self.stop:
+            try:
+                now = os.path.getsize(self.path)
+            except OSError:
+                now = 0
+            if now > size:
+                growth.append((time.monotonic_ns(), now - size))
+                size = now
+            time.sleep(0.0002)
+        with open(self.path, "rb") as f:
+            data = f.read()
+        at = 0
+        for arrival, n in growth:
+            self.chunks.append((arrival, data[at:at + n]))
+            at += n
+
+    def samples_and_times(self, sounded_at_arrival):
+        self.stop = True
+        self.thread.join()
+        return Recorder.samples_and_times(self, sounded_at_arrival)
+
+
+def file_recorder(path):
+    def start():
+        if os.path.exists(path):
+            os.remove(path)
+        return FileRecorder(path)
+    return start
 
 
 def parec_recorder():
@@ -233,10 +269,11 @@ def return_figures(build, name, env, factory, at_arrival, tune):
 
 def part_return(build):
     print("play's return after its last tone had sounded (ticks; the rule allows up to +2, and from -2):")
-    fifo = "/tmp/sound_bench_disk.fifo"
+    path = "/tmp/sound_bench_disk.raw"
     for tune in ("death", "victory"):
-        env = dict(base_env(), SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=fifo)
-        return_figures(build, "disk", env, fifo_recorder(fifo), False, tune)
+        env = dict(base_env(), SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=path)
+        return_figures(build, "disk", env, file_recorder(path), False, tune)
+    os.remove(path)
     if pulse_running():
         for tune in ("death", "victory"):
             for driver in ("pulseaudio", "alsa"):

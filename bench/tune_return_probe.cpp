@@ -28,9 +28,16 @@ long long monotonicNanos() {
   return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
 
+console::sound::SdlToneGenerator* probed = nullptr;
+
 void playTimed(console::TunePlayer& player, const std::string& text, bool sounds) {
   player.play(text);
-  if (sounds) std::printf("return %lld\n", monotonicNanos());
+  if (!sounds) return;
+  long long now = monotonicNanos();
+  auto p = probed->progress();
+  std::printf("return %lld heard %lld first %lld at %lld rendered %lld\n", now,
+              static_cast<long long>(probed->heardNow()), static_cast<long long>(p.firstSample),
+              static_cast<long long>(p.nanos), static_cast<long long>(p.renderedEnd));
 }
 
 }  // namespace
@@ -53,9 +60,11 @@ int main(int argc, char** argv) {
     std::printf("no device\n");
     return 1;
   }
-  std::printf("driver %s lead %lld\n", generator.driverName(), static_cast<long long>(generator.progress().lead));
+  std::printf("driver %s buffer %d lead %lld\n", generator.driverName(), generator.bufferFrames(),
+              static_cast<long long>(generator.progress().lead));
   std::printf("start %lld\n", monotonicNanos());
   std::fflush(stdout);
+  probed = &generator;
   console::TunePlayer player(generator);
   console::Text tune;
   if (victory) {
@@ -76,5 +85,9 @@ int main(int argc, char** argv) {
     playTimed(player, "x" + player.stringRef(tune), true);
   }
   std::printf("lead %lld\n", static_cast<long long>(generator.progress().lead));
+  std::fflush(stdout);
+  // Let the recording catch the end before the device closes.
+  timespec rest{0, 400'000'000};
+  nanosleep(&rest, nullptr);
   return 0;
 }

@@ -73,15 +73,18 @@ bool SdlToneGenerator::openDevice() {
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
   holdAudioProbeMessages();
-  // No changes allowed: SDL converts for the device, and the callback
-  // always gets mono floats at our rate, in buffers of our size.
-  device_ = sdl_->openAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  // SDL converts for the device: the callback always gets mono floats at
+  // our rate. The buffer may grow to the device's own size: buffers of
+  // another size would wait in SDL between the callback and the device,
+  // unseen by the callback's reckoning of what the device holds.
+  device_ = sdl_->openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   settleAudioProbe(device_ != 0, sdl_->getError());
   if (device_ == 0) {
     sdl_->quit();
     sdl_ = nullptr;
     return false;
   }
+  bufferFrames_ = obtained.samples;
   driver_ = sdl_->getCurrentAudioDriver();
   if (driver_ == nullptr) driver_ = "";
   return true;

@@ -19,7 +19,8 @@
 namespace console::sound {
 
 // The device plays mono 32-bit floats at this rate, in buffers of this
-// many frames: about 21 ms, which a busy machine still refills in time.
+// many frames or the device's own size where that is larger: about 21 ms,
+// which a busy machine still refills in time.
 inline constexpr int kDeviceSampleRate = 48000;
 inline constexpr int kDeviceBufferFrames = 1024;
 
@@ -50,6 +51,7 @@ class SdlToneGenerator final : public ToneGenerator {
 
   // Measuring aids: the driver SDL picked, and what the callback published.
   const char* driverName() const { return driver_; }
+  int bufferFrames() const { return bufferFrames_; }
   ToneRenderer::Progress progress() const { return renderer_.progress(); }
   std::int64_t heardNow() const;
 
@@ -75,6 +77,7 @@ class SdlToneGenerator final : public ToneGenerator {
   const SdlLibrary* sdl_ = nullptr;
   std::uint32_t device_ = 0;
   const char* driver_ = "";
+  int bufferFrames_ = 0;
   std::atomic<State> state_{State::Opening};
 
   std::mutex mutex_;  // never taken by the callback

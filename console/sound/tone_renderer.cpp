@@ -49,10 +49,13 @@ void ToneRenderer::render(std::span<float> out, std::int64_t nowNanos) {
   std::int64_t first = rendered_;
   if (callbacks_ == 0) firstNanos_ = nowNanos;
   ++callbacks_;
-  // A device that takes samples faster than it could play them (a file,
-  // say) holds no more for it: the lead stops at a few buffers.
+  // A device asks for the next buffer while it still holds the last one,
+  // or it would fall silent between them: the lead is at least a buffer.
+  // One that takes samples faster than it could play them (a file, say)
+  // holds no more for it: the lead stops at a few buffers.
+  auto buffer = static_cast<std::int64_t>(out.size());
   std::int64_t ahead = first - samplesAt(nowNanos - firstNanos_, sampleRate_);
-  lead_ = std::min(std::max(lead_, ahead), kMaxLeadBuffers * static_cast<std::int64_t>(out.size()));
+  lead_ = std::min(std::max({lead_, ahead, buffer}), kMaxLeadBuffers * buffer);
 
   std::int64_t position = first;
   while (!out.empty()) {

@@ -106,6 +106,13 @@ TEST(HeardSampleTest, LeadIsTheFurthestTheDeviceRanAheadOfTheClock) {
   EXPECT_EQ(renderer.progress().lead, 2048);
   EXPECT_EQ(renderer.progress().callbacks, 6);
 
+  // Buffers taken one per 1024 samples from the start still leave the
+  // device holding the last one when it asks for the next.
+  RequestQueue paced(4);
+  ToneRenderer pacedRenderer(paced, kRate, 0.25f);
+  for (int i = 0; i < 4; ++i) pacedRenderer.render(buffer, i * bufferNanos);
+  EXPECT_EQ(pacedRenderer.progress().lead, 1024);
+
   for (int i = 0; i < 100; ++i) renderer.render(buffer, 3 * bufferNanos + 5'000'000);
   EXPECT_EQ(renderer.progress().lead, 8 * 1024) << "a device faster than the clock holds at most a few buffers";
 }
