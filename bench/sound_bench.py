@@ -9,7 +9,7 @@ parts (all by default): start rss aliasing return load
   pseudo-terminal), median and worst of 20 runs, on each sound path: no
   device, SDL's disk driver, an SSH session, and PulseAudio when reachable.
 - rss: peak resident memory of a whole game that ends in the duel and its
-  tune, per path (wait4's ru_maxrss).
+  tune, per path (VmHWM, read while the game runs until it exits).
 - aliasing: the strongest alias of every note of the frequency table.
 - return: how long after its last tone had sounded each play returned,
   in ticks, per backend: the disk driver (its file watched as it grows; a
@@ -107,6 +107,7 @@ def start_time(binary, env, runs=20):
 def whole_game_rss(binary, env):
     pid, fd, _ = spawn(binary, env)
     read_until(fd, lambda s: b"ENTER" in s, 5)
+    peak = high_water(pid, 0)
     for line in DUEL_PATH:
         os.write(fd, line.encode() + b"\r")
         time.sleep(0.005)
@@ -119,13 +120,28 @@ def whole_game_rss(binary, env):
         os.write(fd, b"t\r")
         out, gone = read_until(fd, lambda s: any(m in s for m in MARKS) or "бьёте".encode() in s, 5)
         ending = next((m for m in MARKS if m in out), None)
+        peak = high_water(pid, peak)
+    peak = high_water(pid, peak)
     while True:
-        done, status, usage = os.wait4(pid, os.WNOHANG)
+        done, _ = os.waitpid(pid, os.WNOHANG)
         if done:
             break
-        read_until(fd, lambda s: False, 0.05)
+        peak = high_water(pid, peak)
+        read_until(fd, lambda s: False, 0.02)
     os.close(fd)
-    return usage.ru_maxrss / 1024.0, "victory" if ending == MARKS[0] else "death"
+    return peak / 1024.0, "victory" if ending == MARKS[0] else "death"
+
+
+def high_water(pid, peak):
+    """The game's own peak RSS in KiB (the forked interpreter before exec does not count)."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return max(peak, int(line.split()[1]))
+    except OSError:
+        pass
+    return peak
 
 
 class Recorder:
