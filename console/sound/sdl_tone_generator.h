@@ -2,8 +2,9 @@
 // The tone generator on the sound device, through SDL's audio subsystem.
 // SDL is loaded and the device opened on a thread of the generator's own,
 // so that nobody waits for it; the device stays open for the whole run and
-// is paused while nothing is queued. The audio callback renders the queued
-// requests as a band-limited square wave.
+// is paused while nothing is queued (the callback then is not called,
+// though SDL itself goes on feeding the device silence). The audio
+// callback renders the queued requests as a band-limited square wave.
 
 #include <condition_variable>
 #include <cstdint>
