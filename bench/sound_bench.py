@@ -207,8 +207,13 @@ def run_probe(build, tune, env, recorder_factory, sounded_at_arrival, settle=0.3
     time.sleep(settle)
     returns = [int(line.split()[1]) for line in probe.stdout.splitlines() if line.startswith("return ")]
     header = probe.stdout.splitlines()[0] if probe.stdout else probe.stderr
+    global idle
+    idle = next((line for line in probe.stdout.splitlines() if line.startswith("idle")), "")
     samples, time_of = recorder.samples_and_times(sounded_at_arrival)
     return header, returns, samples, time_of
+
+
+idle = ""
 
 
 def last_tones(spans, tune):
@@ -281,6 +286,11 @@ def return_figures(build, name, env, factory, at_arrival, tune):
     late = [(r - time_of(t[1] - 1)) / 1e9 / TICK for r, t in zip(returns, tones)]
     print("  %-22s %-7s %s; return after the last tone sounded, ticks: %s" %
           (name, tune, header, " ".join("%+.2f" % x for x in late)))
+    # The silence after a play's last tone, up to the next play's first one.
+    nominal = 37 * TICK * RATE if tune == "death" else 9 * TICK * RATE
+    joins = [spans[spans.index(t) + 1][0] - t[1] for t in tones[:-1]]
+    print("  %-22s %-7s joins between plays, samples (nominal %.1f): %s; %s" %
+          ("", "", nominal, " ".join(str(j) for j in joins), idle))
 
 
 def part_return(build):

@@ -85,9 +85,13 @@ int main(int argc, char** argv) {
     playTimed(player, "x" + player.stringRef(tune), true);
   }
   std::printf("lead %lld\n", static_cast<long long>(generator.progress().lead));
-  std::fflush(stdout);
-  // Let the recording catch the end before the device closes.
-  timespec rest{0, 400'000'000};
+  // Let the recording catch the end before the device closes; meanwhile
+  // the device is paused, and the callback should not run at all.
+  timespec rest{0, 300'000'000};
   nanosleep(&rest, nullptr);
+  auto before = generator.progress().callbacks;
+  timespec second{1, 0};
+  nanosleep(&second, nullptr);
+  std::printf("idle callbacks per second %lld\n", static_cast<long long>(generator.progress().callbacks - before));
   return 0;
 }

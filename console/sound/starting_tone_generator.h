@@ -24,6 +24,7 @@ class StartingToneGenerator final : public ToneGenerator {
 
   // True once requests go to the sound device.
   bool onDevice() const { return current_ == device_.get(); }
+  SdlToneGenerator& device() { return *device_; }
 
  private:
   ToneGenerator& current();

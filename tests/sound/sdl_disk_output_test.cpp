@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/sound/sdl_tone_generator.h"
+#include "console/sound/starting_tone_generator.h"
 #include "console/tune_player.h"
 #include "tests/sound/sample_analysis.h"
 
@@ -64,6 +65,26 @@ TEST_F(SdlDiskOutputTest, PlayedTonesReachTheDeviceAtTheirPitchAndLength) {
     EXPECT_NEAR(static_cast<double>(spans[k].end - spans[k].begin), toneSamples, 2.0);
     EXPECT_NEAR(measuredHertz(samples, spans[k], kDeviceSampleRate), hertz[k], hertz[k] * 0.003);
   }
+}
+
+TEST_F(SdlDiskOutputTest, KeepsTimeSilentlyWhileTheDeviceOpensThenSoundsOnIt) {
+  {
+    StartingToneGenerator generator;
+    // The device takes over a tenth of a second to open and settle: this
+    // tone is timed by the silent generator and never reaches the device.
+    generator.tone(440, 30);
+    EXPECT_FALSE(generator.onDevice());
+    if (generator.device().waitUntilSettled() != SdlToneGenerator::State::Ready) {
+      GTEST_SKIP() << "SDL or its disk audio driver is missing here";
+    }
+    TunePlayer player(generator);
+    player.play("L16O4C");
+    EXPECT_TRUE(generator.onDevice());
+  }
+  auto samples = writtenSamples();
+  auto spans = soundingSpans(samples);
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_NEAR(measuredHertz(samples, spans[0], kDeviceSampleRate), 1047, 1047 * 0.003);
 }
 
 #endif
