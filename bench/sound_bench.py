@@ -21,8 +21,9 @@ parts (all by default): start rss aliasing return load
   tones, and how far each note's spacing is from the nominal 741.5
   samples, at the joins between plays and inside them.
 
-PulseAudio is used when `pactl info` answers (start it with a null sink as
-the default sink, see the report).
+PulseAudio is used when `pactl info` answers (a null sink named "null" as
+the default sink), PipeWire when `pw-cli info 0` does (a null audio sink
+named "pwnull"); both are found through XDG_RUNTIME_DIR as usual.
 """
 
 import os
@@ -55,6 +56,13 @@ def pulse_running():
         return False
 
 
+def pipewire_running():
+    try:
+        return subprocess.run(["pw-cli", "info", "0"], capture_output=True, timeout=5).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
 def paths():
     no_device = base_env()
     no_device.pop("XDG_RUNTIME_DIR", None)  # no sound server to find
@@ -64,6 +72,8 @@ def paths():
     result["ssh"] = dict(no_device, SSH_CLIENT="10.0.0.1 50000 22")
     if pulse_running():
         result["pulseaudio"] = dict(base_env(), SDL_AUDIODRIVER="pulseaudio")
+    if pipewire_running():
+        result["pipewire"] = dict(base_env(), SDL_AUDIODRIVER="pipewire")
     return result
 
 
@@ -265,10 +275,15 @@ def file_recorder(path):
     return start
 
 
-def parec_recorder():
+PAREC = ["parec", "-d", "null.monitor", "--format=float32le", "--rate=%d" % RATE, "--channels=1",
+         "--latency-msec=1", "--raw"]
+PW_RECORD = ["pw-record", "--target", "pwnull", "-P", "{ stream.capture.sink=true }", "--format", "f32",
+             "--rate", str(RATE), "--channels", "1", "--latency", "10ms", "-"]
+
+
+def parec_recorder(command=PAREC):
     def start():
-        process = subprocess.Popen(["parec", "-d", "null.monitor", "--format=float32le", "--rate=%d" % RATE,
-                                    "--channels=1", "--latency-msec=1", "--raw"], stdout=subprocess.PIPE)
+        process = subprocess.Popen(command, stdout=subprocess.PIPE)
         recorder = Recorder(lambda: process.stdout.fileno())
         recorder.process = process
         time.sleep(0.3)
@@ -314,6 +329,18 @@ def part_return(build):
                 holder["r"].process.terminate()
     else:
         print("  pulseaudio not reachable: skipped")
+    if pipewire_running():
+        for tune in ("death", "victory"):
+            factory = parec_recorder(PW_RECORD)
+            holder = {}
+
+            def make():
+                holder["r"] = factory()
+                return holder["r"]
+            return_figures(build, "pipewire", dict(base_env(), SDL_AUDIODRIVER="pipewire"), make, True, tune)
+            holder["r"].process.terminate()
+    else:
+        print("  pipewire not reachable: skipped")
 
 
 def part_load(build):

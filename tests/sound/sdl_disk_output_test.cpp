@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,7 +44,8 @@ class SdlDiskOutputTest : public ::testing::Test {
     return samples;
   }
 
-  std::string path = ::testing::TempDir() + "sdl_disk_output_test.raw";
+  // One file per test process: ctest runs the tests side by side.
+  std::string path = ::testing::TempDir() + "sdl_disk_output_test." + std::to_string(getpid()) + ".raw";
 };
 
 TEST_F(SdlDiskOutputTest, PlayedTonesReachTheDeviceAtTheirPitchAndLength) {

@@ -83,6 +83,8 @@ TEST(SoundMessagesTest, ProbeMessagesAreShownWhenTheDeviceOpenedAndSaidInOneLine
     probeMissingDevice(alsa);  // the same failure again: not repeated
     EXPECT_EQ(captured.text(), "lesogoryevka: без звука: ALSA: Couldn't open audio device\n");
   }
+  // libasound keeps the configuration it read; let go of it for the leak check.
+  if (auto freeConfig = reinterpret_cast<int (*)()>(dlsym(alsa, "snd_config_update_free_global"))) freeConfig();
   dlclose(alsa);
 }
 
