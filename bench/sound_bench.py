@@ -17,7 +17,7 @@ parts (all by default): start rss aliasing return load
   in the buffer at the sample rate), PulseAudio and ALSA into PulseAudio (the null sink's
   monitor recorded here; a sample counts as sounded when the recording
   delivers it).
-- load: the victory tune on PulseAudio with every core busy: gaps inside
+- load: the victory tune on each sound server with every core busy: gaps inside
   tones, and how far each note's spacing is from the nominal 741.5
   samples, at the joins between plays and inside them.
 
@@ -344,19 +344,27 @@ def part_return(build):
 
 
 def part_load(build):
-    if not pulse_running():
-        print("load: pulseaudio not reachable, skipped")
-        return
+    backends = []
+    if pulse_running():
+        backends += [("pulseaudio", PAREC), ("alsa", PAREC)]
+    if pipewire_running():
+        backends.append(("pipewire", PW_RECORD))
+    if not backends:
+        print("load: no sound server reachable, skipped")
+    for driver, command in backends:
+        load_figures(build, driver, command)
+
+
+def load_figures(build, driver, command):
     hogs = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(os.cpu_count() or 2)]
     try:
-        factory = parec_recorder()
+        factory = parec_recorder(command)
         holder = {}
 
         def make():
             holder["r"] = factory()
             return holder["r"]
-        header, returns, samples, _ = run_probe(build, "victory", dict(base_env(), SDL_AUDIODRIVER="pulseaudio"),
-                                                make, True)
+        header, returns, samples, _ = run_probe(build, "victory", dict(base_env(), SDL_AUDIODRIVER=driver), make, True)
         holder["r"].process.terminate()
     finally:
         for hog in hogs:
@@ -365,8 +373,8 @@ def part_load(build):
     spans = spans_of(samples)
     tone = 64 * TICK * RATE
     short = [s for s in spans if abs((s[1] - s[0]) - tone) > 2]
-    print("victory tune on pulseaudio, %d cores busy: %d tones recorded (49 expected), %d cut short or split"
-          % (os.cpu_count(), len(spans), len(short)))
+    print("victory tune on %s, %d cores busy: %d tones recorded (49 expected), %d cut short or split"
+          % (driver, os.cpu_count(), len(spans), len(short)))
     if len(spans) == 49:
         silences = [spans[i + 1][0] - spans[i][1] for i in range(48)]
         joins = [silences[i] for i in range(6, 48, 7)]
