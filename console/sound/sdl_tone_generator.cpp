@@ -72,6 +72,7 @@ bool SdlToneGenerator::openDevice() {
   wanted.callback = &SdlToneGenerator::fill;
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
+  renderer_.startStream();
   holdAudioProbeMessages();
   // SDL converts for the device: the callback always gets mono floats at
   // our rate. The buffer may grow to the device's own size: buffers of

@@ -3,7 +3,9 @@
 // SDL is loaded and the device opened on a thread of the generator's own,
 // so that nobody waits for it; the device stays open for the whole run and
 // is paused while nothing is queued (the callback then is not called,
-// though SDL itself goes on feeding the device silence). The audio
+// though SDL itself goes on feeding the device silence). Closing it
+// instead would cost the next tune a new stream, which on a sound server
+// may take seconds to get going. The audio
 // callback renders the queued requests as a band-limited square wave.
 
 #include <condition_variable>

@@ -47,19 +47,25 @@ void ToneRenderer::placeNext(std::int64_t position) {
 
 void ToneRenderer::render(std::span<float> out, std::int64_t nowNanos) {
   std::int64_t first = rendered_;
-  if (callbacks_ == 0) firstNanos_ = nowNanos;
+  if (streamCallbacks_ == 0) {
+    firstNanos_ = nowNanos;
+    streamOrigin_ = first;
+  }
+  ++streamCallbacks_;
   ++callbacks_;
   // A device asks for the next buffer while it still holds the last one,
   // or it would fall silent between them: the lead is at least a buffer.
   // One that takes samples faster than it could play them (a file, say)
   // holds no more for it: the lead stops at a few buffers.
   auto buffer = static_cast<std::int64_t>(out.size());
-  std::int64_t ahead = first - samplesAt(nowNanos - firstNanos_, sampleRate_);
+  std::int64_t ahead = first - streamOrigin_ - samplesAt(nowNanos - firstNanos_, sampleRate_);
   lead_ = std::min(std::max({lead_, ahead, buffer}), kMaxLeadBuffers * buffer);
 
   std::int64_t position = first;
+  bool guard = guard_;
+  guard_ = false;
   while (!out.empty()) {
-    if (position >= current_.end) placeNext(position);
+    if (position >= current_.end && !guard) placeNext(position);
     bool inRequest = position >= current_.start && position < current_.end;
     std::int64_t until = inRequest ? current_.end : std::numeric_limits<std::int64_t>::max();
     auto count = static_cast<std::size_t>(std::min<std::int64_t>(until - position, static_cast<std::int64_t>(out.size())));
@@ -69,6 +75,12 @@ void ToneRenderer::render(std::span<float> out, std::int64_t nowNanos) {
   }
   rendered_ = position;
   publish({callbacks_, first, nowNanos, rendered_, haveRun_ ? current_.end : 0, lead_});
+}
+
+void ToneRenderer::startStream() {
+  streamCallbacks_ = 0;
+  lead_ = 0;
+  guard_ = true;
 }
 
 void ToneRenderer::publish(const Progress& p) {

@@ -23,6 +23,10 @@ class ToneRenderer {
   // Fills out, the device's next samples; nowNanos is the steady clock at
   // the callback.
   void render(std::span<float> out, std::int64_t nowNanos);
+  // Before a device stream (re)starts, while no callback runs: what the
+  // device holds is learnt anew, and the stream's first buffer is silence,
+  // which a new stream may lose.
+  void startStream();
 
   // What the last callback published; readable from any thread.
   struct Progress {
@@ -32,8 +36,8 @@ class ToneRenderer {
     std::int64_t renderedEnd = 0;  // samples handed to the device so far
     std::int64_t lastEnd = 0;      // end of the last request placed
     // How far, at most, the device's requests ran ahead of the wall clock
-    // since the first callback: what it holds between the buffer it asks
-    // for and the ear.
+    // since the stream's first callback: what it holds between the buffer
+    // it asks for and the ear.
     std::int64_t lead = 0;
   };
   Progress progress() const;
@@ -63,7 +67,10 @@ class ToneRenderer {
   std::int64_t runTicks_ = 0;   // its ticks so far: boundaries never drift
   std::int64_t rendered_ = 0;
   std::int64_t callbacks_ = 0;
-  std::int64_t firstNanos_ = 0;
+  std::int64_t streamCallbacks_ = 0;
+  bool guard_ = false;
+  std::int64_t firstNanos_ = 0;     // the stream's first callback
+  std::int64_t streamOrigin_ = 0;   // and the first sample it was given
   std::int64_t lead_ = 0;
 
   // Published by a sequence lock: odd while the callback writes.

@@ -73,13 +73,14 @@ TEST_F(SdlDiskOutputTest, PlayedTonesReachTheDeviceAtTheirPitchAndLength) {
 TEST_F(SdlDiskOutputTest, KeepsTimeSilentlyWhileTheDeviceOpensThenSoundsOnIt) {
   {
     StartingToneGenerator generator;
-    // The device takes over a tenth of a second to open and settle: this
-    // tone is timed by the silent generator and never reaches the device.
+    // SDL is still loading: this tone is timed by the silent generator and
+    // never reaches the device.
     generator.tone(440, 30);
     EXPECT_FALSE(generator.onDevice());
     if (generator.device().waitUntilSettled() != SdlToneGenerator::State::Ready) {
       GTEST_SKIP() << "SDL or its disk audio driver is missing here";
     }
+    while (generator.waitingCount() > 0 || generator.ticksLeft() > 0) generator.waitBriefly();
     TunePlayer player(generator);
     player.play("L16O4C");
     EXPECT_TRUE(generator.onDevice());
