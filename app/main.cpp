@@ -15,7 +15,6 @@
 #include "console/line_input.h"
 #include "console/program_stop.h"
 #include "console/screen.h"
-#include "console/sound/silent_tone_generator.h"
 #include "console/sound/tone_generator_factory.h"
 #include "console/terminal.h"
 #include "console/terminal/terminal_factory.h"
@@ -69,11 +68,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lesogoryevka: %s\n", error.c_str());
       return 1;
     }
-    if (options.mute) {
-      generator = std::make_unique<console::sound::SilentToneGenerator>();
-    } else {
-      generator = console::sound::openToneGenerator();
-    }
+    // Returns at once: the title does not wait for the sound device.
+    generator = console::sound::openToneGenerator(options.mute ? console::sound::SoundChoice::Silent
+                                                               : console::sound::SoundChoice::Automatic);
 
     console::Screen screen;
     console::PresentingKeySource keys(screen, *terminal);

@@ -6,25 +6,8 @@
 
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 namespace app {
-
-// On a machine without a sound card the audio stack lists every device it
-// tried ("ALSA lib ..."). The game falls back to silence by design there, so
-// that chatter is no news to the player and would only cover the last screen.
-std::string withoutAudioProbeChatter(const std::string& text) {
-  std::string kept;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string::npos ? text.size() : end + 1;
-    std::string_view line(text.data() + start, end - start);
-    if (!line.starts_with("ALSA lib ")) kept.append(line);
-    start = end;
-  }
-  return kept;
-}
 
 StderrCapture::StderrCapture() {
   std::fflush(stderr);
@@ -55,8 +38,7 @@ void StderrCapture::release() {
     while ((n = read(captureFd_, buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(n));
   }
   close(captureFd_);
-  std::string shown = withoutAudioProbeChatter(said);
-  if (!shown.empty() && write(STDERR_FILENO, shown.data(), shown.size()) < 0) {
+  if (!said.empty() && write(STDERR_FILENO, said.data(), said.size()) < 0) {
     // Nowhere left to report it.
   }
   captureFd_ = -1;

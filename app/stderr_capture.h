@@ -1,13 +1,9 @@
 #pragma once
 // Keeps standard error off the terminal while the game owns it: libraries
 // (the audio stack above all) may print there, which would scribble over the
-// grid. What was said is shown after the terminal has been handed back.
-
-#include <string>
+// grid. All that was said is shown after the terminal has been handed back.
 
 namespace app {
-
-std::string withoutAudioProbeChatter(const std::string& text);
 
 class StderrCapture {
  public:

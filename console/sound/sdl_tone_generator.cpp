@@ -1,138 +1,203 @@
 #include "console/sound/sdl_tone_generator.h"
 
-#if LESO_HAVE_SDL
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <mutex>
 #include <span>
-#include <thread>
 
-#include "console/sound/square_synth.h"
-#include "console/sound/tone_timeline.h"
+#include "console/sound/sdl_library.h"
+#include "console/sound/sound_messages.h"
 
 namespace console::sound {
 namespace {
 
-constexpr int kSampleRate = kDeviceSampleRate;
-// About 5 ms: small enough that the silence after a tune's last note has
-// not been rendered yet when play returns, so the next tune queues behind
-// it without a gap.
-constexpr Uint16 kBufferFrames = 256;
-constexpr float kAmplitude = 0.25f;    // -12 dBFS
+constexpr float kAmplitude = 0.25f;  // -12 dBFS
+constexpr std::size_t kQueueSlots = 4096;
+// How long the device runs on silence after opening, so that the callback
+// learns how far ahead of the ear the device asks for samples.
+constexpr auto kCalibration = std::chrono::milliseconds(120);
+constexpr std::int64_t kCalibrationCallbacks = 6;
+constexpr auto kCalibrationLimit = std::chrono::milliseconds(1000);
+// How often the keeper looks whether the queue has sounded out.
+constexpr auto kIdleCheck = std::chrono::milliseconds(20);
+constexpr auto kTick = std::chrono::microseconds(1716);
 
-// The program owns the terminal: SDL must not write to it.
-void SDLCALL swallowLog(void*, int, SDL_LogPriority, const char*) {}
-
-// Requests go into a timeline counted in samples. The callback renders it
-// ahead of the ear: when it runs, the device still holds a buffer to play
-// before the one just rendered. The heard position is reckoned from that
-// and the time since the callback, so play does not return while its last
-// tone is still in the device.
-class SdlToneGenerator final : public ToneGenerator {
- public:
-  SdlToneGenerator() : timeline_(kSampleRate), synth_(kSampleRate, kAmplitude) {}
-
-  ~SdlToneGenerator() override {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    SDL_Quit();
-  }
-
-  SdlToneGenerator(const SdlToneGenerator&) = delete;
-  SdlToneGenerator& operator=(const SdlToneGenerator&) = delete;
-
-  bool open() {
-    SDL_AudioSpec wanted{};
-    wanted.freq = kSampleRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 1;
-    wanted.samples = kBufferFrames;
-    wanted.callback = &SdlToneGenerator::fill;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
-    // No changes allowed: SDL converts to the device, and the callback
-    // always gets mono floats at our rate.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ == 0) return false;
-    bufferFrames_ = obtained.samples;
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
-  }
-
-  void tone(int hertz, int ticks) override {
-    std::lock_guard lock(mutex_);
-    timeline_.add(hertz, ticks, rendered_);
-  }
-
-  void silence(int ticks) override { tone(0, ticks); }
-
-  int waitingCount() override {
-    std::lock_guard lock(mutex_);
-    return timeline_.waitingTones(heard());
-  }
-
-  int ticksLeft() override {
-    std::lock_guard lock(mutex_);
-    return timeline_.toneTicksLeft(heard());
-  }
-
-  void waitBriefly() override { std::this_thread::sleep_for(std::chrono::microseconds(1700)); }
-
- private:
-  static void SDLCALL fill(void* self, Uint8* stream, int bytes) {
-    static_cast<SdlToneGenerator*>(self)->render(
-        std::span(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)));
-  }
-
-  void render(std::span<float> out) {
-    std::lock_guard lock(mutex_);
-    synth_.render(timeline_, rendered_, out);
-    rendered_ += static_cast<std::int64_t>(out.size());
-    lastFill_ = std::chrono::steady_clock::now();
-    timeline_.dropUntil(heard());
-  }
-
-  std::int64_t heard() const {
-    auto sinceFill = std::chrono::duration<double>(std::chrono::steady_clock::now() - lastFill_).count();
-    auto played = std::min(static_cast<std::int64_t>(sinceFill * kSampleRate), bufferFrames_);
-    return rendered_ - 2 * bufferFrames_ + played;
-  }
-
-  SDL_AudioDeviceID device_ = 0;
-  std::int64_t bufferFrames_ = kBufferFrames;
-  std::mutex mutex_;  // between the callback's thread and the program's
-  ToneTimeline timeline_;
-  SquareSynth synth_;
-  std::int64_t rendered_ = 0;  // samples handed to the device so far
-  std::chrono::steady_clock::time_point lastFill_ = std::chrono::steady_clock::now();
-};
+std::int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 }  // namespace
 
-std::unique_ptr<ToneGenerator> openSdlToneGenerator() {
-  SDL_LogSetOutputFunction(&swallowLog, nullptr);
-  // Ctrl+C and kill belong to the program, not to SDL.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_AUDIO) != 0) {
-    SDL_Quit();
-    return nullptr;
+SdlToneGenerator::SdlToneGenerator()
+    : queue_(kQueueSlots), renderer_(queue_, kDeviceSampleRate, kAmplitude), keeper_([this] { openAndKeep(); }) {}
+
+SdlToneGenerator::~SdlToneGenerator() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
   }
-  auto generator = std::make_unique<SdlToneGenerator>();  // owns SDL from here
-  if (!generator->open()) return nullptr;
-  return generator;
+  changed_.notify_all();
+  keeper_.join();
 }
 
+SdlToneGenerator::State SdlToneGenerator::waitUntilSettled() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return state() != State::Opening; });
+  return state();
+}
+
+void SdlToneGenerator::fill(void* self, std::uint8_t* stream, int bytes) {
+  auto* generator = static_cast<SdlToneGenerator*>(self);
+  generator->renderer_.render(
+      std::span(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)), steadyNanos());
+}
+
+bool SdlToneGenerator::openDevice() {
+  sdl_ = SdlLibrary::load();
+  if (sdl_ == nullptr) return false;  // no SDL on this system: silence, quietly
+  sendSdlLogToStderr(*sdl_);
+  // Ctrl+C and kill belong to the program, not to SDL.
+  sdl_->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl_->init(SDL_INIT_AUDIO) != 0) {
+    settleAudioProbe(false, sdl_->getError());
+    sdl_->quit();
+    sdl_ = nullptr;
+    return false;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = kDeviceSampleRate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 1;
+  wanted.samples = kDeviceBufferFrames;
+  wanted.callback = &SdlToneGenerator::fill;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  renderer_.startStream();
+  holdAudioProbeMessages();
+  // SDL converts for the device: the callback always gets mono floats at
+  // our rate. The buffer may grow to the device's own size: buffers of
+  // another size would wait in SDL between the callback and the device,
+  // unseen by the callback's reckoning of what the device holds.
+  device_ = sdl_->openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  settleAudioProbe(device_ != 0, sdl_->getError());
+  if (device_ == 0) {
+    sdl_->quit();
+    sdl_ = nullptr;
+    return false;
+  }
+  bufferFrames_ = obtained.samples;
+  driver_ = sdl_->getCurrentAudioDriver();
+  if (driver_ == nullptr) driver_ = "";
+  return true;
+}
+
+void SdlToneGenerator::calibrate() {
+  sdl_->pauseAudioDevice(device_, 0);
+  auto start = std::chrono::steady_clock::now();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    if (stopping_ || elapsed >= kCalibrationLimit) break;
+    if (elapsed >= kCalibration && renderer_.progress().callbacks >= kCalibrationCallbacks) break;
+    changed_.wait_for(lock, std::chrono::milliseconds(5));
+  }
+  sdl_->pauseAudioDevice(device_, 1);
+}
+
+void SdlToneGenerator::openAndKeep() {
+  bool opened = openDevice();
+  if (opened) calibrate();
+  {
+    std::lock_guard lock(mutex_);
+    state_.store(opened ? State::Ready : State::Failed, std::memory_order_release);
+  }
+  changed_.notify_all();
+  if (!opened) return;
+
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (!playing_) {
+      changed_.wait(lock, [this] { return stopping_ || playing_; });
+      continue;
+    }
+    changed_.wait_for(lock, kIdleCheck);
+    if (playing_ && idle()) {
+      sdl_->pauseAudioDevice(device_, 1);
+      playing_ = false;
+    }
+  }
+  lock.unlock();
+  sdl_->closeAudioDevice(device_);
+  sdl_->quit();
+}
+
+bool SdlToneGenerator::idle() const {
+  if (queue_.pending() > 0) return false;
+  return heardNow() >= renderer_.progress().lastEnd;
+}
+
+std::int64_t SdlToneGenerator::heardNow() const {
+  return heardSample(renderer_.progress(), steadyNanos(), kDeviceSampleRate);
+}
+
+void SdlToneGenerator::refresh() {
+  std::uint64_t taken = queue_.taken();
+  for (auto& sent : sent_) {
+    if (sent.placed) continue;
+    if (sent.sequence >= taken) break;
+    sent.placement = queue_.placementOf(sent.sequence);
+    sent.placed = true;
+  }
+}
+
+void SdlToneGenerator::tone(int hertz, int ticks) {
+  if (ticks < 1 || state() != State::Ready) return;
+  refresh();  // a slot is read back before it is used again
+  RequestQueue::Request request{std::max(hertz, 0), ticks};
+  bool queued = queue_.push(request);
+  {
+    // The device must run to make room, or to sound what was just queued.
+    std::lock_guard lock(mutex_);
+    if (!playing_) {
+      sdl_->pauseAudioDevice(device_, 0);
+      playing_ = true;
+    }
+  }
+  changed_.notify_all();
+  while (!queued) {
+    std::this_thread::sleep_for(kTick);
+    refresh();
+    queued = queue_.push(request);
+  }
+  sent_.push_back({request.hertz, queue_.pushed() - 1});
+}
+
+void SdlToneGenerator::silence(int ticks) { tone(0, ticks); }
+
+int SdlToneGenerator::waitingCount() {
+  refresh();
+  std::int64_t heard = heardNow();
+  while (!sent_.empty() && sent_.front().placed && sent_.front().placement.end <= heard) sent_.pop_front();
+  int tones = 0;
+  for (const auto& sent : sent_) {
+    if (sent.hertz != 0 && (!sent.placed || sent.placement.start > heard)) ++tones;
+  }
+  return tones;
+}
+
+int SdlToneGenerator::ticksLeft() {
+  refresh();
+  std::int64_t heard = heardNow();
+  for (const auto& sent : sent_) {
+    if (!sent.placed || sent.placement.start > heard) break;
+    if (heard < sent.placement.end) {
+      if (sent.hertz == 0) return 0;
+      return static_cast<int>(ticksOfSamples(sent.placement.end - heard, kDeviceSampleRate));
+    }
+  }
+  return 0;
+}
+
+void SdlToneGenerator::waitBriefly() { std::this_thread::sleep_for(kTick); }
+
 }  // namespace console::sound
-
-#else
-
-namespace console::sound {
-
-std::unique_ptr<ToneGenerator> openSdlToneGenerator() { return nullptr; }
-
-}  // namespace console::sound
-
-#endif

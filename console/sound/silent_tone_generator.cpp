@@ -26,6 +26,8 @@ int SilentToneGenerator::waitingCount() { return timeline_.waitingTones(now()); 
 
 int SilentToneGenerator::ticksLeft() { return timeline_.toneTicksLeft(now()); }
 
+bool SilentToneGenerator::idle() const { return timeline_.nextBoundary(now()) == ToneTimeline::kNever; }
+
 void SilentToneGenerator::waitBriefly() {
   std::int64_t at = now();
   timeline_.dropUntil(at);

@@ -19,6 +19,9 @@ class SilentToneGenerator final : public ToneGenerator {
   int ticksLeft() override;
   void waitBriefly() override;
 
+  // Every request queued so far has ended.
+  bool idle() const;
+
  private:
   // Microseconds since the generator was made.
   std::int64_t now() const;

@@ -1,54 +1,48 @@
 #include "console/sound/square_synth.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace console::sound {
-namespace {
 
-// The correction that turns a hard step at phase 0 into a band-limited one;
-// t is the phase, dt the phase step per sample.
-double polyBlep(double t, double dt) {
-  if (t < dt) {
-    t /= dt;
-    return t + t - t * t - 1.0;
-  }
-  if (t > 1.0 - dt) {
-    t = (t - 1.0) / dt;
-    return t * t + t + t + 1.0;
-  }
-  return 0.0;
+SquareSynth::SquareSynth(int sampleRate, float amplitude) : sampleRate_(sampleRate), amplitude_(amplitude) {
+  for (int n = 0; n < kMaxHarmonics; ++n) weights_[static_cast<std::size_t>(n)] = 4.0 / (std::numbers::pi * (2 * n + 1));
 }
 
-}  // namespace
-
-SquareSynth::SquareSynth(int sampleRate, float amplitude) : sampleRate_(sampleRate), amplitude_(amplitude) {}
+int SquareSynth::harmonicsOf(int hertz) const {
+  double nyquist = sampleRate_ / 2.0;
+  if (hertz <= 0 || hertz >= nyquist) return 0;
+  double limit = std::min(kCutoffHertz, nyquist);
+  // Odd multiples k = 2n + 1 below the limit; the fundamental always.
+  int count = static_cast<int>((limit / hertz - 1.0) / 2.0) + 1;
+  return std::clamp(count, 1, kMaxHarmonics);
+}
 
 void SquareSynth::render(int hertz, std::span<float> out) {
-  // A tone at or above half the sample rate cannot be formed: it stays silent.
-  if (hertz <= 0 || 2 * static_cast<std::int64_t>(hertz) >= sampleRate_) {
+  int harmonics = harmonicsOf(hertz);
+  if (harmonics == 0) {
     std::fill(out.begin(), out.end(), 0.0f);
     return;
   }
-  double dt = static_cast<double>(hertz) / sampleRate_;
+  double step = static_cast<double>(hertz) / sampleRate_;
   for (float& sample : out) {
-    double fallPhase = phase_ + 0.5;
-    if (fallPhase >= 1.0) fallPhase -= 1.0;
-    double value = (phase_ < 0.5 ? 1.0 : -1.0) + polyBlep(phase_, dt) - polyBlep(fallPhase, dt);
-    sample = static_cast<float>(value * amplitude_);
-    phase_ += dt;
+    double angle = 2.0 * std::numbers::pi * phase_;
+    // sin(k a) for odd k by the recurrence s(k+2) = 2 cos(2a) s(k) - s(k-2).
+    double sine = std::sin(angle);
+    double twiceCos2 = 2.0 * (1.0 - 2.0 * sine * sine);
+    double previous = -sine;  // sin(-a)
+    double current = sine;
+    double sum = 0.0;
+    for (int n = 0; n < harmonics; ++n) {
+      sum += weights_[static_cast<std::size_t>(n)] * current;
+      double next = twiceCos2 * current - previous;
+      previous = current;
+      current = next;
+    }
+    sample = static_cast<float>(sum * amplitude_);
+    phase_ += step;
     if (phase_ >= 1.0) phase_ -= 1.0;
-  }
-}
-
-void SquareSynth::render(const ToneTimeline& timeline, std::int64_t firstSample, std::span<float> out) {
-  std::int64_t position = firstSample;
-  while (!out.empty()) {
-    auto stretch = timeline.stretchAt(position);
-    auto count = static_cast<std::size_t>(std::min<std::int64_t>(stretch.end - position,
-                                                                 static_cast<std::int64_t>(out.size())));
-    render(stretch.hertz, out.first(count));
-    out = out.subspan(count);
-    position += static_cast<std::int64_t>(count);
   }
 }
 

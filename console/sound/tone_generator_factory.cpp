@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
-#include "console/sound/sdl_tone_generator.h"
 #include "console/sound/silent_tone_generator.h"
+#if LESO_HAVE_SDL
+#include "console/sound/starting_tone_generator.h"
+#endif
 
 namespace console::sound {
 namespace {
@@ -13,15 +15,16 @@ bool isSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// Over SSH the sound device is the remote machine's: nobody would hear it.
-bool inRemoteSession() { return isSet("SSH_CONNECTION") || isSet("SSH_TTY"); }
-
 }  // namespace
 
-std::unique_ptr<ToneGenerator> openToneGenerator() {
-  if (!inRemoteSession()) {
-    if (auto device = openSdlToneGenerator()) return device;
-  }
+bool inRemoteSession() { return isSet("SSH_CONNECTION") || isSet("SSH_CLIENT") || isSet("SSH_TTY"); }
+
+std::unique_ptr<ToneGenerator> openToneGenerator(SoundChoice choice) {
+#if LESO_HAVE_SDL
+  if (choice == SoundChoice::Automatic && !inRemoteSession()) return std::make_unique<StartingToneGenerator>();
+#else
+  (void)choice;
+#endif
   return std::make_unique<SilentToneGenerator>();
 }
 

@@ -8,6 +8,17 @@
 
 namespace console::sound {
 
-std::unique_ptr<ToneGenerator> openToneGenerator();
+enum class SoundChoice {
+  // The sound device, unless nobody would hear it (a remote session).
+  Automatic,
+  // The silent generator: no sound library is loaded, no device opened.
+  Silent,
+};
+
+// Returns at once: the device, if any, is opened in the background.
+std::unique_ptr<ToneGenerator> openToneGenerator(SoundChoice choice = SoundChoice::Automatic);
+
+// Over SSH the sound device is the remote machine's: nobody would hear it.
+bool inRemoteSession();
 
 }  // namespace console::sound

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "console/sound/sdl_tone_generator.h"
+#include "console/sound/starting_tone_generator.h"
 #include "console/tune_player.h"
 #include "tests/sound/sample_analysis.h"
 
@@ -41,14 +44,17 @@ class SdlDiskOutputTest : public ::testing::Test {
     return samples;
   }
 
-  std::string path = ::testing::TempDir() + "sdl_disk_output_test.raw";
+  // One file per test process: ctest runs the tests side by side.
+  std::string path = ::testing::TempDir() + "sdl_disk_output_test." + std::to_string(getpid()) + ".raw";
 };
 
 TEST_F(SdlDiskOutputTest, PlayedTonesReachTheDeviceAtTheirPitchAndLength) {
   {
-    auto generator = openSdlToneGenerator();
-    if (!generator) GTEST_SKIP() << "SDL has no disk audio driver here";
-    TunePlayer player(*generator);
+    SdlToneGenerator generator;
+    if (generator.waitUntilSettled() != SdlToneGenerator::State::Ready) {
+      GTEST_SKIP() << "SDL or its disk audio driver is missing here";
+    }
+    TunePlayer player(generator);
     player.play("L16O4CEG");
     player.play("O6B");
   }
@@ -62,6 +68,27 @@ TEST_F(SdlDiskOutputTest, PlayedTonesReachTheDeviceAtTheirPitchAndLength) {
     EXPECT_NEAR(static_cast<double>(spans[k].end - spans[k].begin), toneSamples, 2.0);
     EXPECT_NEAR(measuredHertz(samples, spans[k], kDeviceSampleRate), hertz[k], hertz[k] * 0.003);
   }
+}
+
+TEST_F(SdlDiskOutputTest, KeepsTimeSilentlyWhileTheDeviceOpensThenSoundsOnIt) {
+  {
+    StartingToneGenerator generator;
+    // SDL is still loading: this tone is timed by the silent generator and
+    // never reaches the device.
+    generator.tone(440, 30);
+    EXPECT_FALSE(generator.onDevice());
+    if (generator.device().waitUntilSettled() != SdlToneGenerator::State::Ready) {
+      GTEST_SKIP() << "SDL or its disk audio driver is missing here";
+    }
+    while (generator.waitingCount() > 0 || generator.ticksLeft() > 0) generator.waitBriefly();
+    TunePlayer player(generator);
+    player.play("L16O4C");
+    EXPECT_TRUE(generator.onDevice());
+  }
+  auto samples = writtenSamples();
+  auto spans = soundingSpans(samples);
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_NEAR(measuredHertz(samples, spans[0], kDeviceSampleRate), 1047, 1047 * 0.003);
 }
 
 #endif

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "console/sound/tone_timeline.h"
+#include "console/sound/request_queue.h"
+#include "console/sound/tone_renderer.h"
 #include "console/tune_player.h"
 #include "tests/sound/sample_analysis.h"
+#include "tests/sound/spectrum.h"
 #include "tests/support/recording_tone_generator.h"
 
 namespace console::sound {
@@ -33,13 +35,18 @@ std::vector<ToneRequest> victoryRequests() {
   return generator.requests();
 }
 
+// Through the callback's renderer, in device-sized buffers.
 std::vector<float> render(const std::vector<ToneRequest>& requests) {
-  ToneTimeline timeline(kRate);
-  for (const auto& r : requests) timeline.add(r.hertz, r.ticks, 0);
-  std::int64_t end = 0;
-  while (timeline.stretchAt(end).end != ToneTimeline::kNever) end = timeline.stretchAt(end).end;
-  std::vector<float> samples(static_cast<std::size_t>(end));
-  SquareSynth(kRate, 0.25f).render(timeline, 0, samples);
+  RequestQueue queue(requests.size());
+  for (const auto& r : requests) queue.push({r.hertz, r.ticks});
+  ToneRenderer renderer(queue, kRate, 0.25f);
+  std::vector<float> samples;
+  std::vector<float> buffer(1024);
+  while (queue.pending() > 0 || samples.size() < static_cast<std::size_t>(renderer.progress().lastEnd)) {
+    renderer.render(buffer, 0);
+    samples.insert(samples.end(), buffer.begin(), buffer.end());
+  }
+  samples.resize(static_cast<std::size_t>(renderer.progress().lastEnd));
   return samples;
 }
 
@@ -83,8 +90,9 @@ TEST(SquareSynthTest, LevelIsAboutMinusTwelveDecibelsAndSilenceIsZero) {
   auto samples = render({toneOf(65, 100), silenceOf(20), toneOf(7902, 100), silenceOf(20)});
   auto spans = soundingSpans(samples);
   ASSERT_EQ(spans.size(), 2u);
-  // Peaks at -12 dBFS; at 7902 Hz the smoothed edges take a third of each
-  // cycle and the power falls towards that of the fundamental alone.
+  // The square's level is -12 dBFS. At 7902 Hz only the fundamental lies
+  // below the cutoff: a sine of 4/pi the square's height, 1 dB quieter.
+  // The band-limited edges overshoot by about 9 per cent, never to 0 dBFS.
   const double lowestDecibels[] = {-12.3, -14.0};
   for (std::size_t k = 0; k < spans.size(); ++k) {
     SCOPED_TRACE("tone " + std::to_string(k));
@@ -97,7 +105,8 @@ TEST(SquareSynthTest, LevelIsAboutMinusTwelveDecibelsAndSilenceIsZero) {
     double rmsDecibels = 10 * std::log10(power / static_cast<double>(spans[k].end - spans[k].begin));
     EXPECT_GE(rmsDecibels, lowestDecibels[k]);
     EXPECT_LE(rmsDecibels, -11.9);
-    EXPECT_NEAR(peak, 0.25f, 0.01f);
+    EXPECT_GE(peak, 0.25f);
+    EXPECT_LE(peak, 0.33f);
   }
   for (std::size_t i = spans[0].end; i < spans[1].begin; ++i) ASSERT_EQ(samples[i], 0.0f) << "sample " << i;
 }
@@ -131,6 +140,15 @@ TEST(SquareSynthTest, NoShortOrLongHalfCycleWhereOneToneFollowsAnother) {
   for (std::size_t run : innerRuns(samples)) {
     EXPECT_GE(run, 35u);
     EXPECT_LE(run, 56u);
+  }
+}
+
+TEST(SquareSynthTest, NothingButHarmonicsWithinSixtyDecibelsOfAnyNote) {
+  auto notes = everyNoteOfTheTable();
+  ASSERT_EQ(notes.size(), 84u);
+  for (int hertz : notes) {
+    SCOPED_TRACE(std::to_string(hertz) + " Hz");
+    EXPECT_LE(strongestNonHarmonicDecibels(hertz, kRate), -60.0);
   }
 }
 

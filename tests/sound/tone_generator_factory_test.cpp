@@ -54,26 +54,30 @@ class QuietStderr {
   int saved_;
 };
 
-TEST(ToneGeneratorFactoryTest, RemoteSessionsGetTheSilentGenerator) {
-  for (const char* variable : {"SSH_CONNECTION", "SSH_TTY"}) {
+TEST(ToneGeneratorFactoryTest, RemoteSessionsAndTheSilentChoiceGetTheSilentGenerator) {
+  for (const char* variable : {"SSH_CONNECTION", "SSH_CLIENT", "SSH_TTY"}) {
     SCOPED_TRACE(variable);
-    ScopedVariable remote(variable, "set");
-    auto generator = openToneGenerator();
+    ScopedVariable remote(variable, "10.0.0.1 50000 22");
+    EXPECT_TRUE(inRemoteSession());
+    auto generator = openToneGenerator(SoundChoice::Automatic);
     ASSERT_NE(generator, nullptr);
-    EXPECT_NE(dynamic_cast<sound::SilentToneGenerator*>(generator.get()), nullptr);
+    EXPECT_NE(dynamic_cast<SilentToneGenerator*>(generator.get()), nullptr);
   }
+  auto generator = openToneGenerator(SoundChoice::Silent);
+  EXPECT_NE(dynamic_cast<SilentToneGenerator*>(generator.get()), nullptr);
 }
 
-TEST(ToneGeneratorFactoryTest, AlwaysGivesAGenerator) {
-  // Here or on a machine with a sound card: a device or the silent fallback.
-  std::unique_ptr<ToneGenerator> generator;
-  {
-    QuietStderr quiet;
-    generator = openToneGenerator();
-  }
+TEST(ToneGeneratorFactoryTest, AlwaysGivesAGeneratorThatKeepsTimeAtOnce) {
+  // Here or on a machine with a sound card: a device or the silent
+  // fallback, usable before the device has opened.
+  QuietStderr quiet;
+  auto generator = openToneGenerator(SoundChoice::Automatic);
   ASSERT_NE(generator, nullptr);
   EXPECT_EQ(generator->waitingCount(), 0);
   EXPECT_EQ(generator->ticksLeft(), 0);
+  generator->tone(440, 20);
+  EXPECT_GT(generator->ticksLeft() + generator->waitingCount(), 0) << "the tone is under way";
+  generator.reset();  // the device thread has gone before stderr comes back
 }
 
 }  // namespace

@@ -1,0 +1,417 @@
+#!/usr/bin/env python3
+"""Figures of the sound path, per backend.
+
+    python3 bench/sound_bench.py build [parts...]
+
+parts (all by default): start rss aliasing return load
+
+- start: spawn to the full title (the title's "ENTER" prompt read from the
+  pseudo-terminal), median and worst of 20 runs, on each sound path: no
+  device, SDL's disk driver, an SSH session, and PulseAudio when reachable.
+- rss: peak resident memory of a whole game that ends in the duel and its
+  tune, per path (VmHWM, read while the game runs until it exits).
+- aliasing: the strongest alias of every note of the frequency table.
+- return: how long after its last tone had sounded each play returned,
+  in ticks, per backend: the disk driver (its file watched as it grows; a
+  sample counts as sounded when its buffer lands in the file plus its place
+  in the buffer at the sample rate), PulseAudio and ALSA into PulseAudio (the null sink's
+  monitor recorded here; a sample counts as sounded when the recording
+  delivers it).
+- load: the victory tune on each sound server with every core busy: gaps inside
+  tones, and how far each note's spacing is from the nominal 741.5
+  samples, at the joins between plays and inside them.
+
+PulseAudio is used when `pactl info` answers (a null sink named "null" as
+the default sink), PipeWire when `pw-cli info 0` does (a null audio sink
+named "pwnull"); both are found through XDG_RUNTIME_DIR as usual.
+"""
+
+import os
+import pty
+import select
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+RATE = 48000
+TICK = 2048 / 1193180
+DUEL_PATH = ["", "Тест", "n", "w", "d", "d", "d"] + ["s"] * 4 + ["d"] * 51 + ["w"] * 4 + ["a"] * 5
+MARKS = ["Ты выиграл!".encode(), "Ты полёг смертью храбрых".encode()]
+
+
+def base_env():
+    env = {k: v for k, v in os.environ.items() if not k.startswith("SSH_") and not k.startswith("SDL_")}
+    env.update({"TERM": "xterm-256color", "LANG": "C.UTF-8"})
+    return env
+
+
+def pulse_running():
+    try:
+        return subprocess.run(["pactl", "info"], capture_output=True, timeout=5).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+def pipewire_running():
+    try:
+        return subprocess.run(["pw-cli", "info", "0"], capture_output=True, timeout=5).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+def paths():
+    no_device = base_env()
+    no_device.pop("XDG_RUNTIME_DIR", None)  # no sound server to find
+    result = {"no device": no_device}
+    disk = dict(no_device, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null")
+    result["disk"] = disk
+    result["ssh"] = dict(no_device, SSH_CLIENT="10.0.0.1 50000 22")
+    if pulse_running():
+        result["pulseaudio"] = dict(base_env(), SDL_AUDIODRIVER="pulseaudio")
+    if pipewire_running():
+        result["pipewire"] = dict(base_env(), SDL_AUDIODRIVER="pipewire")
+    return result
+
+
+def read_until(fd, predicate, timeout):
+    seen = b""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if select.select([fd], [], [], 0.05)[0]:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                return seen, True
+            if not chunk:
+                return seen, True
+            seen += chunk
+            if predicate(seen):
+                return seen, False
+    return seen, False
+
+
+def spawn(binary, env):
+    start = time.monotonic()
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execve(binary, [binary], env)
+    return pid, fd, start
+
+
+def start_time(binary, env, runs=20):
+    times = []
+    for _ in range(runs):
+        pid, fd, start = spawn(binary, env)
+        _, gone = read_until(fd, lambda s: b"ENTER" in s, 5)
+        times.append(time.monotonic() - start)
+        os.kill(pid, signal.SIGTERM)
+        os.waitpid(pid, 0)
+        os.close(fd)
+    return statistics.median(times), max(times)
+
+
+def whole_game_rss(binary, env):
+    pid, fd, _ = spawn(binary, env)
+    read_until(fd, lambda s: b"ENTER" in s, 5)
+    peak = high_water(pid, 0)
+    for line in DUEL_PATH:
+        os.write(fd, line.encode() + b"\r")
+        time.sleep(0.005)
+    read_until(fd, lambda s: "бьёте".encode() in s, 10)
+    ending = None
+    gone = False
+    while ending is None and not gone:
+        os.write(fd, b"g\r")
+        time.sleep(0.01)
+        os.write(fd, b"t\r")
+        out, gone = read_until(fd, lambda s: any(m in s for m in MARKS) or "бьёте".encode() in s, 5)
+        ending = next((m for m in MARKS if m in out), None)
+        peak = high_water(pid, peak)
+    peak = high_water(pid, peak)
+    while True:
+        done, _ = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+        peak = high_water(pid, peak)
+        read_until(fd, lambda s: False, 0.02)
+    os.close(fd)
+    return peak / 1024.0, "victory" if ending == MARKS[0] else "death"
+
+
+def high_water(pid, peak):
+    """The game's own peak RSS in KiB (the forked interpreter before exec does not count)."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return max(peak, int(line.split()[1]))
+    except OSError:
+        pass
+    return peak
+
+
+class Recorder:
+    """Reads float samples from a pipe, with the monotonic time of each chunk."""
+
+    def __init__(self, open_stream):
+        self.chunks = []
+        self.thread = threading.Thread(target=self.run, args=(open_stream,), daemon=True)
+        self.thread.start()
+
+    def run(self, open_stream):
+        stream = open_stream()
+        while True:
+            data = os.read(stream, 1 << 16)
+            if not data:
+                break
+            self.chunks.append((time.monotonic_ns(), data))
+
+    def samples_and_times(self, sounded_at_arrival):
+        """Samples, and a function from a sample's index to when it sounded."""
+        raw = b"".join(d for _, d in self.chunks)
+        count = len(raw) // 4
+        samples = struct.unpack("<%df" % count, raw[: count * 4])
+        bounds = []  # (first sample, sample count, arrival)
+        at = 0
+        carry = 0
+        for arrival, data in self.chunks:
+            n = (len(data) + carry) // 4
+            carry = (len(data) + carry) % 4
+            bounds.append((at, n, arrival))
+            at += n
+
+        def time_of(index):
+            for first, n, arrival in bounds:
+                if first <= index < first + n:
+                    if sounded_at_arrival:  # delivered as it was played
+                        return arrival - (first + n - 1 - index) * 1e9 / RATE
+                    return arrival + (index - first + 1) * 1e9 / RATE  # played out from arrival
+            return None
+
+        return samples, time_of
+
+
+def spans_of(samples, gap=8):
+    spans = []
+    zeros = gap
+    for i, s in enumerate(samples):
+        if s == 0.0:
+            zeros += 1
+            continue
+        if zeros >= gap:
+            spans.append([i, i + 1])
+        else:
+            spans[-1][1] = i + 1
+        zeros = 0
+    return spans
+
+
+def run_probe(build, tune, env, recorder_factory, sounded_at_arrival, settle=0.3):
+    recorder = recorder_factory()
+    probe = subprocess.run([os.path.join(build, "bench", "tune_return_probe"), tune], env=env,
+                           capture_output=True, text=True, timeout=60)
+    time.sleep(settle)
+    returns = [int(line.split()[1]) for line in probe.stdout.splitlines() if line.startswith("return ")]
+    header = probe.stdout.splitlines()[0] if probe.stdout else probe.stderr
+    global idle
+    idle = next((line for line in probe.stdout.splitlines() if line.startswith("idle")), "")
+    samples, time_of = recorder.samples_and_times(sounded_at_arrival)
+    return header, returns, samples, time_of
+
+
+idle = ""
+
+
+def last_tones(spans, tune):
+    if tune == "victory":
+        return [spans[7 * k + 6] for k in range(7)] if len(spans) == 49 else None
+    return [spans[2], spans[3]] if len(spans) == 4 else None
+
+
+class FileRecorder(Recorder):
+    """Watches the disk driver's file grow: when each write landed."""
+
+    def __init__(self, path):
+        self.path = path
+        self.chunks = []
+        self.stop = False
+        self.thread = threading.Thread(target=self.watch, daemon=True)
+        self.thread.start()
+
+    def watch(self):
+        size = 0
+        growth = []
+        while not self.stop:
+            try:
+                now = os.path.getsize(self.path)
+            except OSError:
+                now = 0
+            if now > size:
+                growth.append((time.monotonic_ns(), now - size))
+                size = now
+            time.sleep(0.0002)
+        with open(self.path, "rb") as f:
+            data = f.read()
+        at = 0
+        for arrival, n in growth:
+            self.chunks.append((arrival, data[at:at + n]))
+            at += n
+
+    def samples_and_times(self, sounded_at_arrival):
+        self.stop = True
+        self.thread.join()
+        return Recorder.samples_and_times(self, sounded_at_arrival)
+
+
+def file_recorder(path):
+    def start():
+        if os.path.exists(path):
+            os.remove(path)
+        return FileRecorder(path)
+    return start
+
+
+PAREC = ["parec", "-d", "null.monitor", "--format=float32le", "--rate=%d" % RATE, "--channels=1",
+         "--latency-msec=1", "--raw"]
+PW_RECORD = ["pw-record", "--target", "pwnull", "-P", "{ stream.capture.sink=true }", "--format", "f32",
+             "--rate", str(RATE), "--channels", "1", "--latency", "10ms", "-"]
+
+
+def parec_recorder(command=PAREC):
+    def start():
+        process = subprocess.Popen(command, stdout=subprocess.PIPE)
+        recorder = Recorder(lambda: process.stdout.fileno())
+        recorder.process = process
+        time.sleep(0.3)
+        return recorder
+    return start
+
+
+def return_figures(build, name, env, factory, at_arrival, tune):
+    header, returns, samples, time_of = run_probe(build, tune, env, factory, at_arrival)
+    spans = spans_of(samples)
+    tones = last_tones(spans, tune)
+    if tones is None or len(returns) != len(tones):
+        print("  %-22s %s: %d tones recorded, %d returns: %s" % (name, tune, len(spans), len(returns), header))
+        return
+    late = [(r - time_of(t[1] - 1)) / 1e9 / TICK for r, t in zip(returns, tones)]
+    print("  %-22s %-7s %s; return after the last tone sounded, ticks: %s" %
+          (name, tune, header, " ".join("%+.2f" % x for x in late)))
+    # The silence after a play's last tone, up to the next play's first one.
+    nominal = 37 * TICK * RATE if tune == "death" else 9 * TICK * RATE
+    joins = [spans[spans.index(t) + 1][0] - t[1] for t in tones[:-1]]
+    print("  %-22s %-7s joins between plays, samples (nominal %.1f): %s; %s" %
+          ("", "", nominal, " ".join(str(j) for j in joins), idle))
+
+
+def part_return(build):
+    print("play's return after its last tone had sounded (ticks; the rule allows up to +2, and from -2):")
+    path = "/tmp/sound_bench_disk.raw"
+    for tune in ("death", "victory"):
+        env = dict(base_env(), SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=path)
+        return_figures(build, "disk", env, file_recorder(path), False, tune)
+    os.remove(path)
+    if pulse_running():
+        for tune in ("death", "victory"):
+            for driver in ("pulseaudio", "alsa"):
+                env = dict(base_env(), SDL_AUDIODRIVER=driver)
+                factory = parec_recorder()
+                holder = {}
+
+                def make():
+                    holder["r"] = factory()
+                    return holder["r"]
+                return_figures(build, driver + (" into pulseaudio" if driver == "alsa" else ""), env, make, True, tune)
+                holder["r"].process.terminate()
+    else:
+        print("  pulseaudio not reachable: skipped")
+    if pipewire_running():
+        for tune in ("death", "victory"):
+            factory = parec_recorder(PW_RECORD)
+            holder = {}
+
+            def make():
+                holder["r"] = factory()
+                return holder["r"]
+            return_figures(build, "pipewire", dict(base_env(), SDL_AUDIODRIVER="pipewire"), make, True, tune)
+            holder["r"].process.terminate()
+    else:
+        print("  pipewire not reachable: skipped")
+
+
+def part_load(build):
+    backends = []
+    if pulse_running():
+        backends += [("pulseaudio", PAREC), ("alsa", PAREC)]
+    if pipewire_running():
+        backends.append(("pipewire", PW_RECORD))
+    if not backends:
+        print("load: no sound server reachable, skipped")
+    for driver, command in backends:
+        load_figures(build, driver, command)
+
+
+def load_figures(build, driver, command):
+    hogs = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(os.cpu_count() or 2)]
+    try:
+        factory = parec_recorder(command)
+        holder = {}
+
+        def make():
+            holder["r"] = factory()
+            return holder["r"]
+        header, returns, samples, _ = run_probe(build, "victory", dict(base_env(), SDL_AUDIODRIVER=driver), make, True)
+        holder["r"].process.terminate()
+    finally:
+        for hog in hogs:
+            hog.terminate()
+            hog.wait()
+    spans = spans_of(samples)
+    tone = 64 * TICK * RATE
+    short = [s for s in spans if abs((s[1] - s[0]) - tone) > 2]
+    print("victory tune on %s, %d cores busy: %d tones recorded (49 expected), %d cut short or split"
+          % (driver, os.cpu_count(), len(spans), len(short)))
+    if len(spans) == 49:
+        silences = [spans[i + 1][0] - spans[i][1] for i in range(48)]
+        joins = [silences[i] for i in range(6, 48, 7)]
+        inside = [silences[i] for i in range(48) if i % 7 != 6]
+        print("  note spacing, samples (nominal 741.5): inside plays %d..%d; at the 6 joins between plays: %s"
+              % (min(inside), max(inside), " ".join(str(j) for j in joins)))
+
+
+def part_start(binary):
+    print("spawn to the full title (20 runs):")
+    for name, env in paths().items():
+        median, worst = start_time(binary, env)
+        print("  %-12s median %5.1f ms, worst %5.1f ms" % (name, median * 1000, worst * 1000))
+
+
+def part_rss(binary):
+    print("peak RSS of a whole game (to the end of the duel and its tune):")
+    for name, env in paths().items():
+        rss, ending = whole_game_rss(binary, env)
+        print("  %-12s %5.1f MiB (%s)" % (name, rss, ending))
+
+
+def part_aliasing(build):
+    out = subprocess.run([os.path.join(build, "bench", "tune_return_probe"), "aliasing"], capture_output=True,
+                         text=True).stdout.splitlines()
+    print("aliasing, all 84 notes:", out[-1])
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    binary = os.path.join(build, "lesogoryevka")
+    parts = sys.argv[2:] or ["start", "rss", "aliasing", "return", "load"]
+    for part in parts:
+        {"start": lambda: part_start(binary), "rss": lambda: part_rss(binary),
+         "aliasing": lambda: part_aliasing(build), "return": lambda: part_return(build),
+         "load": lambda: part_load(build)}[part]()
+
+
+if __name__ == "__main__":
+    main()

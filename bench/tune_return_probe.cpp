@@ -1,0 +1,97 @@
+// Plays an ending tune on the sound device the way the game does and
+// prints, for every play that sounds notes, the moment it returned (the
+// monotonic clock in nanoseconds). bench/sound_bench.py records what the
+// device really played and compares.
+//
+//   build/bench/tune_return_probe victory|death
+//   build/bench/tune_return_probe aliasing
+//
+// The second form prints, for every note of the frequency table, how far
+// under the fundamental the strongest alias of the synthesized square lies.
+// The backend is SDL's choice, steered by SDL_AUDIODRIVER as usual.
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/sound/sdl_tone_generator.h"
+#include "console/tune_player.h"
+#include "tests/sound/spectrum.h"
+
+namespace {
+
+long long monotonicNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+console::sound::SdlToneGenerator* probed = nullptr;
+
+void playTimed(console::TunePlayer& player, const std::string& text, bool sounds) {
+  player.play(text);
+  if (!sounds) return;
+  long long now = monotonicNanos();
+  auto p = probed->progress();
+  std::printf("return %lld heard %lld first %lld at %lld rendered %lld\n", now,
+              static_cast<long long>(probed->heardNow()), static_cast<long long>(p.firstSample),
+              static_cast<long long>(p.nanos), static_cast<long long>(p.renderedEnd));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "aliasing") == 0) {
+    double worst = -1000;
+    int worstHertz = 0;
+    for (int hertz : console::sound::everyNoteOfTheTable()) {
+      double decibels = console::sound::strongestNonHarmonicDecibels(hertz, console::sound::kDeviceSampleRate);
+      std::printf("%5d Hz %7.1f dB\n", hertz, decibels);
+      if (decibels > worst) worst = decibels, worstHertz = hertz;
+    }
+    std::printf("worst %.1f dB at %d Hz\n", worst, worstHertz);
+    return 0;
+  }
+  bool victory = argc > 1 && std::strcmp(argv[1], "victory") == 0;
+  console::sound::SdlToneGenerator generator;
+  if (generator.waitUntilSettled() != console::sound::SdlToneGenerator::State::Ready) {
+    std::printf("no device\n");
+    return 1;
+  }
+  std::printf("driver %s buffer %d lead %lld\n", generator.driverName(), generator.bufferFrames(),
+              static_cast<long long>(generator.progress().lead));
+  std::printf("start %lld\n", monotonicNanos());
+  std::fflush(stdout);
+  probed = &generator;
+  console::TunePlayer player(generator);
+  console::Text tune;
+  if (victory) {
+    tune = "CDEFGAB";
+    playTimed(player, "L16", false);
+    for (int octave = 0; octave <= 6; ++octave) {
+      playTimed(player, "O " + std::to_string(octave), false);
+      playTimed(player, "X" + player.stringRef(tune), true);
+    }
+  } else {
+    tune = "ddd";
+    playTimed(player, "l4", false);
+    playTimed(player, "o 2", false);
+    playTimed(player, "x" + player.stringRef(tune), true);
+    tune = "c";
+    playTimed(player, "l2", false);
+    playTimed(player, "o 2", false);
+    playTimed(player, "x" + player.stringRef(tune), true);
+  }
+  std::printf("lead %lld\n", static_cast<long long>(generator.progress().lead));
+  // Let the recording catch the end before the device closes; meanwhile
+  // the device is paused, and the callback should not run at all.
+  timespec rest{0, 300'000'000};
+  nanosleep(&rest, nullptr);
+  auto before = generator.progress().callbacks;
+  timespec second{1, 0};
+  nanosleep(&second, nullptr);
+  std::printf("idle callbacks per second %lld\n", static_cast<long long>(generator.progress().callbacks - before));
+  return 0;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The audio callback's side of the tone generator. It takes the queued
+// requests in order and lays them on the device's sample timeline: a
+// request that is there when the previous one ends starts on the very next
+// sample, wherever the device's buffers begin; one that comes later starts
+// at the first sample not yet handed to the device. After each buffer it
+// publishes how far it got, so that other threads can tell what the device
+// has played. It takes no lock, allocates nothing and never waits.
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+#include "console/sound/request_queue.h"
+#include "console/sound/square_synth.h"
+
+namespace console::sound {
+
+class ToneRenderer {
+ public:
+  ToneRenderer(RequestQueue& queue, int sampleRate, float amplitude);
+
+  // Fills out, the device's next samples; nowNanos is the steady clock at
+  // the callback.
+  void render(std::span<float> out, std::int64_t nowNanos);
+  // Before a device stream (re)starts, while no callback runs: what the
+  // device holds is learnt anew, and the stream's first buffer is silence,
+  // which a new stream may lose.
+  void startStream();
+
+  // What the last callback published; readable from any thread.
+  struct Progress {
+    std::int64_t callbacks = 0;
+    std::int64_t firstSample = 0;  // of the last callback's buffer
+    std::int64_t nanos = 0;        // when the last callback ran
+    std::int64_t renderedEnd = 0;  // samples handed to the device so far
+    std::int64_t lastEnd = 0;      // end of the last request placed
+    // How far, at most, the device's requests ran ahead of the wall clock
+    // since the stream's first callback: what it holds between the buffer
+    // it asks for and the ear.
+    std::int64_t lead = 0;
+  };
+  Progress progress() const;
+
+  int sampleRate() const { return sampleRate_; }
+
+ private:
+  void placeNext(std::int64_t position);
+  std::int64_t samplesOf(std::int64_t ticks) const;
+  void publish(const Progress& progress);
+
+  RequestQueue& queue_;
+  int sampleRate_;
+  SquareSynth synth_;
+  // Samples per tick as a reduced fraction.
+  std::int64_t numerator_;
+  std::int64_t denominator_;
+
+  // The callback's own state.
+  struct Current {
+    int hertz = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+  } current_;
+  bool haveRun_ = false;
+  std::int64_t runOrigin_ = 0;  // where the run of back-to-back requests began
+  std::int64_t runTicks_ = 0;   // its ticks so far: boundaries never drift
+  std::int64_t rendered_ = 0;
+  std::int64_t callbacks_ = 0;
+  std::int64_t streamCallbacks_ = 0;
+  bool guard_ = false;
+  std::int64_t firstNanos_ = 0;     // the stream's first callback
+  std::int64_t streamOrigin_ = 0;   // and the first sample it was given
+  std::int64_t lead_ = 0;
+
+  // Published by a sequence lock: odd while the callback writes.
+  std::atomic<std::uint64_t> sequence_{0};
+  std::atomic<std::int64_t> pCallbacks_{0}, pFirstSample_{0}, pNanos_{0}, pRenderedEnd_{0}, pLastEnd_{0}, pLead_{0};
+};
+
+// The sample the ear hears at nowNanos, reckoned from the last callback:
+// the device plays on from what it held then, at the sample rate, and
+// never past what it was given.
+std::int64_t heardSample(const ToneRenderer::Progress& progress, std::int64_t nowNanos, int sampleRate);
+
+// Ticks, rounded up, that samples of the device's rate last.
+std::int64_t ticksOfSamples(std::int64_t samples, int sampleRate);
+
+}  // namespace console::sound
