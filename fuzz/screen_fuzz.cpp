@@ -1,11 +1,13 @@
 // A little byte code of screen operations with edge values, run on the
 // Screen and on a plain model of its rules side by side. After every
-// operation the two must agree on every cell, the colour, the cursor and
-// the scroll count, and the Screen's own invariants must hold.
+// operation the two must agree on the colour, the cursor and the scroll
+// count, and the Screen's own invariants must hold; their cells must agree
+// before every clear and at the end.
 //
-// Each operation (at most 64) is one byte, followed by its arguments. A 16-bit argument
-// is one byte below 0x80, which picks an edge value from a table, or 0x80 or
-// above followed by two bytes of a raw value.
+// Each operation (at most 64) is one byte, followed by its arguments. A
+// 16-bit argument is one byte below 0x80, which picks an edge value from a
+// table, or 0x80 or above followed by two bytes of a raw value. A text is a
+// length byte and that many bytes.
 
 #include <algorithm>
 #include <array>
