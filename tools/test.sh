@@ -76,7 +76,7 @@ if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUI
      -DLESO_FUZZ=ON -DLESO_WERROR=ON -DLESO_TESTS=OFF -DLESO_BENCH=OFF -DLESO_SOUND=OFF; then
   found=0
   for target in "$root"/build-fuzz/fuzz/*_fuzz; do
-    [ -x "$target" ] || continue
+    [ -f "$target" ] && [ -x "$target" ] || continue
     found=1
     name="$(basename "$target")"
     corpus="$(mktemp -d)"
