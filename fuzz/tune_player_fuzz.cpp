@@ -2,9 +2,9 @@
 // keeps a queue and plays it out as play waits. Four text variables can be
 // referred to with stringRef, also from inside one another.
 //
-// The input is a list of up to 16 segments separated by zero bytes. Within
+// The input is a list of up to 10 segments separated by zero bytes. Within
 // a segment the byte 1 followed by a byte k stands for stringRef(variable
-// k % 4); a segment is cut at 64 bytes once expanded. The first four
+// k % 4); a segment is cut at 32 bytes once expanded. The first four
 // segments fill the variables; every further segment is played, or, when it
 // starts with the byte 2 and a byte k, becomes variable k % 4.
 //
@@ -26,11 +26,15 @@
 #include "console/tone_generator.h"
 #include "console/tune_player.h"
 
+// The checks of every note are no coverage of the player; left out of the
+// instrumentation, they do not slow down every run.
+#define NOT_COVERED __attribute__((no_sanitize("coverage")))
+
 namespace {
 
 using console::Text;
 
-void check(bool holds) {
+NOT_COVERED void check(bool holds) {
   if (!holds) std::abort();
 }
 
@@ -45,7 +49,7 @@ constexpr std::array<std::array<int, 7>, 7> kNoteHertz = {{
     {4186, 4699, 5274, 5588, 6272, 7040, 7902},
 }};
 
-bool isNoteHertz(int hertz) {
+NOT_COVERED bool isNoteHertz(int hertz) {
   static const auto table = [] {
     std::array<bool, 8000> notes{};
     for (const auto& octave : kNoteHertz) {
@@ -58,7 +62,7 @@ bool isNoteHertz(int hertz) {
 
 // Whether a tone and the silence after it are one note of a length 1..64
 // at the tempo of 120.
-bool isNoteShape(int toneTicks, int silenceTicks) {
+NOT_COVERED bool isNoteShape(int toneTicks, int silenceTicks) {
   static const auto shapes = [] {
     std::set<std::pair<int, int>> all;
     for (int length = 1; length <= 64; ++length) {
@@ -76,7 +80,7 @@ bool isNoteShape(int toneTicks, int silenceTicks) {
 // running digest of every request for the comparison of two players.
 class QueueToneGenerator final : public console::ToneGenerator {
  public:
-  void tone(int hertz, int ticks) override {
+  NOT_COVERED void tone(int hertz, int ticks) override {
     check(isNoteHertz(hertz));
     check(!toneWithoutSilence_);
     toneWithoutSilence_ = true;
@@ -85,16 +89,16 @@ class QueueToneGenerator final : public console::ToneGenerator {
     ++tonesWaiting_;
     digest(hertz, ticks);
   }
-  void silence(int ticks) override {
+  NOT_COVERED void silence(int ticks) override {
     check(toneWithoutSilence_);
     check(isNoteShape(lastToneTicks_, ticks));
     toneWithoutSilence_ = false;
     queue_.push_back({0, ticks});
     digest(0, ticks);
   }
-  int waitingCount() override { return tonesWaiting_; }
-  int ticksLeft() override { return sounding_.first != 0 ? sounding_.second : 0; }
-  void waitBriefly() override {
+  NOT_COVERED int waitingCount() override { return tonesWaiting_; }
+  NOT_COVERED int ticksLeft() override { return sounding_.first != 0 ? sounding_.second : 0; }
+  NOT_COVERED void waitBriefly() override {
     check(!queue_.empty() || sounding_.second > 0);  // waiting for nothing would never end
     if (sounding_.second > 0) {
       sounding_.second = 0;
@@ -110,7 +114,7 @@ class QueueToneGenerator final : public console::ToneGenerator {
   std::uint64_t requests() const { return requests_; }
 
  private:
-  void digest(int hertz, int ticks) {
+  NOT_COVERED void digest(int hertz, int ticks) {
     ++requests_;
     digest_ = (digest_ ^ static_cast<std::uint64_t>(hertz)) * 0x100000001B3u;
     digest_ = (digest_ ^ static_cast<std::uint64_t>(ticks)) * 0x100000001B3u;
@@ -130,8 +134,8 @@ constexpr char kRefEscape = 1;
 constexpr char kAssign = 2;
 // Longer texts and more of them say nothing new and only slow the search
 // down: a text that refers to itself already plays a thousand times over.
-constexpr std::size_t kMaxText = 64;
-constexpr std::size_t kMaxSegments = 16;
+constexpr std::size_t kMaxText = 32;
+constexpr std::size_t kMaxSegments = 10;
 
 struct Player {
   QueueToneGenerator generator;
