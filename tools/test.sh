@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit and game tests and the
 # end-to-end tests in tmux, all of them again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded run of the fuzz target.
+# UndefinedBehaviorSanitizer, and a bounded run of every fuzz target.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -87,17 +87,27 @@ else
   echo "package: FAILED"; failed=$((failed + 1))
 fi
 
-echo "== fuzz target, $fuzz_runs inputs"
-if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DLESO_FUZZ=ON -DLESO_WERROR=ON \
-     -DLESO_TESTS=OFF -DLESO_BENCH=OFF -DLESO_SOUND=OFF -- line_input_fuzz; then
-  corpus="$(mktemp -d)"
-  cp -r "$root/fuzz/corpus/." "$corpus/" 2>/dev/null || true
-  if "$root/build-fuzz/fuzz/line_input_fuzz" -runs="$fuzz_runs" -max_len=4096 "$corpus" >"$log" 2>&1; then
-    tail -n 2 "$log"; echo "fuzz: passed"; passed=$((passed + 1))
-  else
-    tail -n 40 "$log"; echo "fuzz: FAILED"; failed=$((failed + 1))
-  fi
-  rm -rf "$corpus"
+# Every *_fuzz target, each from a copy of its own seeds in fuzz/corpus/.
+echo "== fuzz targets, $fuzz_runs inputs each"
+if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DLESO_FUZZ=ON -DLESO_WERROR=ON -DLESO_TESTS=OFF -DLESO_BENCH=OFF -DLESO_SOUND=OFF; then
+  found=0
+  for target in "$root"/build-fuzz/fuzz/*_fuzz; do
+    [ -f "$target" ] && [ -x "$target" ] || continue
+    found=1
+    name="$(basename "$target")"
+    corpus="$(mktemp -d)"
+    artifacts="$(mktemp -d)"
+    cp -r "$root/fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
+    if "$target" -runs="$fuzz_runs" -max_len=4096 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1; then
+      echo "$name: $(grep -E '^#[0-9]+.*DONE' "$log" | tail -n 1)"; echo "$name: passed"; passed=$((passed + 1))
+    else
+      tail -n 40 "$log"; echo "$name: FAILED (input kept in $artifacts)"; failed=$((failed + 1))
+      artifacts=""
+    fi
+    rm -rf "$corpus" ${artifacts:+"$artifacts"}
+  done
+  if [ "$found" -eq 0 ]; then echo "no fuzz target built"; failed=$((failed + 1)); fi
 else
   echo "fuzz build failed"; failed=$((failed + 1))
 fi
