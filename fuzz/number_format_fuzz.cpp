@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/format_number.h"
+#include "console/line_conversion.h"
 #include "console/line_input.h"
 #include "console/screen.h"
 
@@ -111,22 +113,22 @@ Reference referenceOf(std::string_view line) {
 }
 
 void checkLine(std::string_view line) {
-  const auto result = LineInput::parseNumber(line);
-  if (result.error == LineInput::NumberError::None) check(std::isfinite(result.value));
+  const auto result = console::parseNumber(line);
+  if (result.error == console::NumberError::None) check(std::isfinite(result.value));
   const Reference ref = referenceOf(line);
   if (!ref.compared) return;
   if (!ref.taken) {
-    check(result.error == LineInput::NumberError::Invalid);
+    check(result.error == console::NumberError::Invalid);
   } else if (ref.overflow) {
-    check(result.error == LineInput::NumberError::Overflow);
+    check(result.error == console::NumberError::Overflow);
   } else {
-    check(result.error == LineInput::NumberError::None);
+    check(result.error == console::NumberError::None);
     check(result.value == ref.value);
   }
 }
 
 void checkFloat(float value) {
-  const Text text = Screen::formatNumber(value);
+  const Text text = console::formatNumber(value);
   if (!std::isfinite(value)) return;
   check(text == expectedText(value));
   checkLine(text);
@@ -138,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size >= 2) {
     std::int16_t whole;
     std::memcpy(&whole, data, sizeof whole);
-    check(Screen::formatNumber(whole) == Screen::formatNumber(static_cast<float>(whole)));
+    check(console::formatNumber(whole) == console::formatNumber(static_cast<float>(whole)));
   }
   if (size >= 4) {
     float value;

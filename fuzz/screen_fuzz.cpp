@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/format_number.h"
 #include "console/screen.h"
 
 namespace {
@@ -190,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const float value = program.value32();
         const bool endsLine = (op & 0x80) != 0;
         screen.printNumber(value, endsLine);
-        model.print(Screen::formatNumber(value) + ' ', endsLine);
+        model.print(console::formatNumber(value) + ' ', endsLine);
         break;
       }
       case 5: {

@@ -394,6 +394,8 @@ TEST_F(TtyTerminalTest, ANonBlockingTtyThatStallsIsWaitedFor) {
 // kill it nor drop its last screen, and what was typed ahead is discarded
 // instead of reaching the shell.
 TEST_F(TtyTerminalTest, KeysTypedWhileTheProgramEndsChangeNothing) {
+  static constexpr std::string_view kDuringTune = "typed ahead \x03\x1c";  // during an ending tune, say
+  static constexpr std::string_view kAtTheEnd = "\x03\x1c typed at the end";
   child.startOwning(80, 25, [this](std::unique_ptr<TtyTerminal>& terminal) {
     terminal->present(readyScreen());
     child.tellParent();
@@ -401,6 +403,15 @@ TEST_F(TtyTerminalTest, KeysTypedWhileTheProgramEndsChangeNothing) {
     terminal->restore(textScreen("FINAL", 2));
     child.tellParent();
     child.waitForParent();
+    // A pseudo-terminal hands written bytes to the reader's queue later, on
+    // the kernel's own schedule: wait until every typed byte is there, so the
+    // discard below has them all to discard.
+    const int typed = static_cast<int>(kDuringTune.size() + kAtTheEnd.size());
+    int queued = 0;
+    for (int i = 0; i < 20000 && queued < typed; ++i) {
+      if (ioctl(STDIN_FILENO, FIONREAD, &queued) != 0) break;
+      if (queued < typed) usleep(1000);
+    }
     terminal.reset();
     int unread = -1;
     ioctl(STDIN_FILENO, FIONREAD, &unread);
@@ -410,10 +421,10 @@ TEST_F(TtyTerminalTest, KeysTypedWhileTheProgramEndsChangeNothing) {
   });
   ASSERT_TRUE(child.waitFor("READY"));
   ASSERT_TRUE(child.waitForChild());
-  child.send("typed ahead \x03\x1c");  // during an ending tune, say
+  child.send(kDuringTune);
   child.tellChild();
   ASSERT_TRUE(child.waitForChild());  // the final screen is written
-  child.send("\x03\x1c typed at the end");
+  child.send(kAtTheEnd);
   child.tellChild();
   ASSERT_TRUE(child.waitForChild());  // the modes are back
   ASSERT_TRUE(child.waitFor(kLeaveAlt));
