@@ -119,6 +119,7 @@
     if (!waiter) return;
     const w = waiter;
     waiter = null;
+    window.gameRuns.reading = false;
     if (w.timer !== null) clearTimeout(w.timer);
     w.wakeUp(value);
   }
@@ -151,6 +152,8 @@
         }
         const timer = timeoutMs >= 0 ? setTimeout(() => wake(0), timeoutMs) : null;
         waiter = { wakeUp, timer };
+        // Tests wait for this: the game has drawn everything and waits for a key.
+        if (timer === null) window.gameRuns.reading = true;
       },
       discardInput() {
         input = [];
@@ -167,12 +170,13 @@
         ended = true;
         input = [];
         status.textContent = error ? kEndedText + ' (' + error + ')' : kEndedText;
+        window.gameRuns.endedAtFrame = audio.frame();
         window.gameRuns.ended += 1;
       },
     };
   }
 
-  window.gameRuns = { started: 0, ended: 0 };
+  window.gameRuns = { started: 0, ended: 0, reading: false };
   let compiled = null;
 
   function startRun() {
