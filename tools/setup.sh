@@ -10,7 +10,12 @@ packages=(
   libgtest-dev                         # the tests
   clang libclang-rt-14-dev             # the fuzz target and the sanitizer build
   tmux python3                         # the end-to-end tests in a real terminal
+  emscripten                           # the web build
+  chromium                             # the browser tests of the web build
 )
+# Node.js and npm for the page's packages, from Debian where there is none.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,4 +33,14 @@ if ((${#missing[@]})); then
   fi
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The page's terminal and the browser tests' driver, exactly as the lock file
+# pins them; installed again only when the lock file has changed.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+web="$root/web"
+if ! cmp -s "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed" 2>/dev/null; then
+  echo "Installing the page's npm packages"
+  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed"
 fi
