@@ -22,9 +22,11 @@ function polyBlep(t, dt) {
 }
 
 class SquareTone extends AudioWorkletProcessor {
-  constructor() {
+  constructor(options) {
     super();
-    this.queue = [];
+    // Requests known when the node is made (an offline rendering) come along.
+    const known = (options && options.processorOptions && options.processorOptions.requests) || [];
+    this.queue = known.map((r) => ({ hertz: r.hertz, start: r.start, end: r.end, rendered: 0 }));
     this.phase = 0;
     this.port.onmessage = (event) => {
       const message = event.data;
