@@ -121,7 +121,10 @@
     waiter = null;
     window.gameRuns.reading = false;
     if (w.timer !== null) clearTimeout(w.timer);
+    const started = performance.now();
     w.wakeUp(value);
+    // How long the game ran on this key, until it waited again or ended.
+    window.gameRuns.lastRunMs = performance.now() - started;
   }
 
   term.onData((data) => {
