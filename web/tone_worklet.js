@@ -31,6 +31,8 @@ class SquareTone extends AudioWorkletProcessor {
     this.port.onmessage = (event) => {
       const message = event.data;
       if (message.stop) {
+        // Silenced: what was still queued is reported with what it sounded.
+        for (const request of this.queue) this.finish(request);
         this.queue.length = 0;
       } else {
         this.queue.push({ hertz: message.hertz, start: message.start, end: message.end, rendered: 0 });

@@ -19,7 +19,7 @@ namespace {
 
 // A run of requests starts this far ahead of the audio clock, so that its
 // first samples are queued before they are due.
-constexpr std::int64_t kLeadMilliseconds = 40;
+constexpr std::int64_t kLeadMilliseconds = 80;
 
 }  // namespace
 

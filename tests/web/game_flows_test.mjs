@@ -228,7 +228,13 @@ test('the duel to an ending, its tune on the audio clock, and a new game', async
     const ok = newCall(i) ? gap >= framesOf(gaps) - 1 : Math.abs(gap - framesOf(gaps)) <= 1;
     assert.ok(ok, 'gap before tone ' + i + ' is ' + gap);
   });
-  played.forEach((p, i) => assert.equal(p.rendered, p.end - p.start, 'tone ' + i + ' rendered whole'));
+  // The last tone may be cut short by the stop, by less than the 2 ticks
+  // that play leaves of it.
+  played.forEach((p, i) => {
+    const missing = p.end - p.start - p.rendered;
+    const allowed = i === played.length - 1 ? framesOf(2) : 0;
+    assert.ok(missing >= 0 && missing <= allowed, 'tone ' + i + ' rendered ' + p.rendered + ' of ' + (p.end - p.start));
+  });
   const last = audio.queued[audio.queued.length - 1];
   assert.ok(audio.endedAt >= last.end - framesOf(2), 'the game went on at ' + audio.endedAt + ', tune ends ' + last.end);
 
