@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit and game tests and the
 # end-to-end tests in tmux, all of them again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded run of every fuzz target.
+# UndefinedBehaviorSanitizer, the optimised and packaging builds, a bounded
+# run of every fuzz target, and the web build with its browser tests in
+# headless Chromium.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -110,6 +112,22 @@ if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUI
   if [ "$found" -eq 0 ]; then echo "no fuzz target built"; failed=$((failed + 1)); fi
 else
   echo "fuzz build failed"; failed=$((failed + 1))
+fi
+
+echo "== web"
+if "$root/tools/web.sh" build >"$log" 2>&1; then
+  tail -n 1 "$log"
+  node --test "$root"/tests/web/*_test.mjs 2>&1 | tee "$log"
+  web_passed="$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$log" | tail -n 1)"
+  web_failed="$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log" | tail -n 1)"
+  if [ -z "$web_passed" ] || [ -z "$web_failed" ]; then
+    echo "browser tests reported no result"; failed=$((failed + 1))
+  else
+    passed=$((passed + web_passed))
+    failed=$((failed + web_failed))
+  fi
+else
+  tail -n 40 "$log"; echo "web build failed"; failed=$((failed + 1))
 fi
 
 echo

@@ -1,13 +1,29 @@
 #include "console/sound/tone_generator_factory.h"
 
+#include "console/sound/silent_tone_generator.h"
+
+#ifdef __EMSCRIPTEN__
+#include "console/sound/web_tone_generator.h"
+#else
 #include <cstdlib>
 
-#include "console/sound/silent_tone_generator.h"
 #if LESO_HAVE_SDL
 #include "console/sound/starting_tone_generator.h"
 #endif
+#endif
 
 namespace console::sound {
+
+#ifdef __EMSCRIPTEN__
+
+// The page's audio, silent on its own clock until the browser lets it sound.
+std::unique_ptr<ToneGenerator> openToneGenerator(SoundChoice choice) {
+  if (choice == SoundChoice::Silent) return std::make_unique<SilentToneGenerator>();
+  return std::make_unique<WebToneGenerator>();
+}
+
+#else
+
 namespace {
 
 bool isSet(const char* name) {
@@ -27,5 +43,7 @@ std::unique_ptr<ToneGenerator> openToneGenerator(SoundChoice choice) {
 #endif
   return std::make_unique<SilentToneGenerator>();
 }
+
+#endif
 
 }  // namespace console::sound

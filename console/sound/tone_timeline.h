@@ -37,6 +37,10 @@ class ToneTimeline {
   };
   Stretch stretchAt(std::int64_t position) const;
 
+  // Where the last request queued ends; a request added now starts there,
+  // or at now when that has passed.
+  std::int64_t lastEnd() const { return end_; }
+
  private:
   struct Request {
     int hertz;  // 0: silence

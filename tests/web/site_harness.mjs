@@ -1,0 +1,168 @@
+// The built site served on a free loopback port and opened in headless
+// Chromium through playwright-core, with helpers that read the page's
+// terminal buffer. Every wait is for something on the page, with a generous
+// limit only as a safety net.
+
+import { spawn, execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+const require = createRequire(path.join(root, 'web', 'package.json'));
+const { chromium } = require('playwright-core');
+
+export const kLimitMs = 60000;
+
+// Chromium from the CHROMIUM setting, or the one on PATH.
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', 'command -v ' + name], { encoding: 'utf8' }).trim();
+    } catch (e) {
+      // not this one
+    }
+  }
+  throw new Error('no chromium on PATH (or set CHROMIUM)');
+}
+
+// python3 -m http.server on port 0; the port it took is read from its banner.
+export function serve(site) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    let banner = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error('http.server ended with ' + code)));
+    server.stdout.on('data', (chunk) => {
+      banner += chunk;
+      const m = /port (\d+)/.exec(banner);
+      if (m) {
+        server.stdout.removeAllListeners('data');
+        server.stdout.resume();
+        resolve({ url: 'http://127.0.0.1:' + m[1] + '/', stop: () => server.kill() });
+      }
+    });
+  });
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: [
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+}
+
+// One player's page: keys in through the keyboard, the screen read back
+// from window.term's buffer.
+export class GamePage {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on('pageerror', (e) => this.errors.push(String(e)));
+  }
+
+  static async open(browser, url, viewport = { width: 1000, height: 700 }) {
+    const page = await browser.newPage({ viewport });
+    const game = new GamePage(page);
+    await page.goto(url);
+    await page.waitForFunction(() => window.gameRuns && window.gameRuns.started > 0, null, { timeout: kLimitMs });
+    return game;
+  }
+
+  async rows() {
+    return this.page.evaluate(() => {
+      const buffer = window.term.buffer.active;
+      const out = [];
+      for (let i = 0; i < 25; ++i) out.push(buffer.getLine(i).translateToString(false));
+      return out;
+    });
+  }
+
+  async row(n) {
+    return (await this.rows())[n - 1];
+  }
+
+  async screen() {
+    return (await this.rows()).join('\n');
+  }
+
+  // The character and foreground RGB of a cell, rows and columns from 1.
+  async cell(row, col) {
+    return this.page.evaluate(
+      ([r, c]) => {
+        const cell = window.term.buffer.active.getLine(r - 1).getCell(c - 1);
+        return { ch: cell.getChars(), fg: cell.isFgRGB() ? cell.getFgColor() : -1 };
+      },
+      [row, col],
+    );
+  }
+
+  async cursor() {
+    return this.page.evaluate(() => [window.term.buffer.active.cursorY + 1, window.term.buffer.active.cursorX + 1]);
+  }
+
+  async waitFor(predicateSource, arg, what) {
+    try {
+      await this.page.waitForFunction(predicateSource, arg, { timeout: kLimitMs, polling: 'raf' });
+    } catch (e) {
+      throw new Error('waiting for ' + what + ': ' + e.message.split('\n')[0] + '\nscreen:\n' + (await this.screen()));
+    }
+  }
+
+  // Waits until the text stands on the row (anywhere on the screen without one).
+  async waitText(needle, row) {
+    await this.waitFor(
+      ([text, r]) => {
+        const buffer = window.term.buffer.active;
+        if (r) return buffer.getLine(r - 1).translateToString(false).includes(text);
+        for (let i = 0; i < 25; ++i) if (buffer.getLine(i).translateToString(false).includes(text)) return true;
+        return false;
+      },
+      [needle, row],
+      JSON.stringify(needle) + (row ? ' on row ' + row : ''),
+    );
+  }
+
+  async type(text) {
+    await this.page.keyboard.type(text);
+  }
+
+  async press(...keys) {
+    for (const key of keys) await this.page.keyboard.press(key);
+  }
+
+  async line(text) {
+    if (text) await this.type(text);
+    await this.press('Enter');
+  }
+
+  // A paste from the clipboard, as the browser delivers it to the page.
+  async paste(text) {
+    await this.page.evaluate((data) => {
+      const target = window.term.textarea;
+      const transfer = new DataTransfer();
+      transfer.setData('text/plain', data);
+      target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }));
+    }, text);
+  }
+
+  async status() {
+    return this.page.evaluate(() => document.getElementById('status').textContent);
+  }
+
+  async waitEnded(count) {
+    await this.waitFor((n) => window.gameRuns.ended >= n, count, 'the game to end (run ' + count + ')');
+  }
+}
