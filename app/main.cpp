@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,15 +10,11 @@
 
 #include "app/command_line.h"
 #include "app/local_clock.h"
+#include "app/play_game.h"
 #include "app/stderr_capture.h"
-#include "console/line_input.h"
-#include "console/program_stop.h"
-#include "console/screen.h"
 #include "console/sound/tone_generator_factory.h"
 #include "console/terminal.h"
 #include "console/terminal/terminal_factory.h"
-#include "console/tune_player.h"
-#include "game/game_state.h"
 
 namespace {
 
@@ -72,22 +67,8 @@ int main(int argc, char** argv) {
     generator = console::sound::openToneGenerator(options.mute ? console::sound::SoundChoice::Silent
                                                                : console::sound::SoundChoice::Automatic);
 
-    console::Screen screen;
-    console::PresentingKeySource keys(screen, *terminal);
-    console::LineInput input(screen, keys);
-    console::TunePlayer tunes(*generator, [&] { terminal->present(screen); });
     app::LocalClock clock;
-    game::Console gameConsole{screen, input, tunes, clock};
-
-    try {
-      game::runGame(gameConsole);
-    } catch (const console::ProgramStop& stop) {
-      status = stop.status;
-    } catch (const std::exception& e) {
-      error = e.what();
-      status = 1;
-    }
-    terminal->restore(screen);
+    status = app::playGame(*terminal, *generator, clock, error);
     generator.reset();
     terminal.reset();
     capture.release();

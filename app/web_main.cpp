@@ -4,19 +4,14 @@
 
 #include <emscripten.h>
 
-#include <exception>
 #include <memory>
 #include <string>
 
 #include "app/browser_clock.h"
-#include "console/line_input.h"
-#include "console/program_stop.h"
-#include "console/screen.h"
+#include "app/play_game.h"
 #include "console/sound/tone_generator_factory.h"
 #include "console/terminal.h"
 #include "console/terminal/terminal_factory.h"
-#include "console/tune_player.h"
-#include "game/game_state.h"
 
 // clang-format off
 EM_JS(void, leso_game_ended, (int status, const char* error), {
@@ -26,26 +21,10 @@ EM_JS(void, leso_game_ended, (int status, const char* error), {
 
 int main() {
   std::string error;
-  int status = 0;
   std::unique_ptr<console::Terminal> terminal = console::terminal::openTerminal(error);
   std::unique_ptr<console::ToneGenerator> generator = console::sound::openToneGenerator();
-  {
-    console::Screen screen;
-    console::PresentingKeySource keys(screen, *terminal);
-    console::LineInput input(screen, keys);
-    console::TunePlayer tunes(*generator, [&] { terminal->present(screen); });
-    app::BrowserClock clock;
-    game::Console gameConsole{screen, input, tunes, clock};
-    try {
-      game::runGame(gameConsole);
-    } catch (const console::ProgramStop& stop) {
-      status = stop.status;
-    } catch (const std::exception& e) {
-      error = e.what();
-      status = 1;
-    }
-    terminal->restore(screen);
-  }
+  app::BrowserClock clock;
+  const int status = app::playGame(*terminal, *generator, clock, error);
   generator.reset();
   terminal.reset();
   leso_game_ended(status, error.c_str());

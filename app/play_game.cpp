@@ -1,0 +1,34 @@
+#include "app/play_game.h"
+
+#include <exception>
+
+#include "console/line_input.h"
+#include "console/program_stop.h"
+#include "console/screen.h"
+#include "console/tune_player.h"
+#include "game/game_state.h"
+
+namespace app {
+
+int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock,
+             std::string& error) {
+  console::Screen screen;
+  console::PresentingKeySource keys(screen, terminal);
+  console::LineInput input(screen, keys);
+  console::TunePlayer tunes(generator, [&] { terminal.present(screen); });
+  game::Console gameConsole{screen, input, tunes, clock};
+
+  int status = 0;
+  try {
+    game::runGame(gameConsole);
+  } catch (const console::ProgramStop& stop) {
+    status = stop.status;
+  } catch (const std::exception& e) {
+    error = e.what();
+    status = 1;
+  }
+  terminal.restore(screen);
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#pragma once
+// One run of the game over the platform's pieces, the same in every entry.
+
+#include <string>
+
+#include "console/clock.h"
+#include "console/terminal.h"
+#include "console/tone_generator.h"
+
+namespace app {
+
+// Builds the console (screen, line reader, tune player) over the terminal,
+// the tone generator and the clock, runs the game until it stops and hands
+// the terminal back with the final screen. Returns the exit status; a
+// failure other than the game's own stop is described in `error`.
+int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock,
+             std::string& error);
+
+}  // namespace app
