@@ -117,11 +117,13 @@ TEST(Presenter, EightColoursMakeBrightColoursBold) {
 TEST(Presenter, EntriesWithOddColourStringsGetWholeSequencesAfterAReset) {
   LOAD_ENTRY_OR_SKIP(caps, "xterm");
   // As an entry whose colour strings are not plain SGR would be loaded.
-  caps.joinedSgr = false;
+  WholeSequences whole;
+  whole.bold = "<b>";
+  const AttributeCodes& codes = caps.codes();
+  for (std::size_t i = 0; i < 16; ++i) whole.foreground[i] = "<f" + codes.foreground[i] + ">";
+  for (std::size_t i = 0; i < 8; ++i) whole.background[i] = "<g" + codes.background[i] + ">";
+  caps.attributeCodes = whole;
   caps.resetAttributes = "<0>";
-  caps.boldOn = "<b>";
-  for (auto& fg : caps.foreground) fg = "<f" + fg + ">";
-  for (auto& bg : caps.background) bg = "<g" + bg + ">";
   Presenter presenter(caps);
   Screen screen;
   frame(presenter, screen);
@@ -172,7 +174,7 @@ TEST(Presenter, FirstFramePaintsEveryCellBlackAndASecondSendsNothing) {
     std::string first = frame(presenter, screen);
     EXPECT_EQ(presenter.stats().cellsWritten, 2000u) << term;
     if (caps->colorMode != ColorMode::Mono) {
-      EXPECT_NE(first.find(caps->background[0]), std::string::npos) << term << ": " << visible(first);
+      EXPECT_NE(first.find(caps->codes().background[0]), std::string::npos) << term << ": " << visible(first);
     }
     EXPECT_EQ(visible(frame(presenter, screen)), "") << term;
     presenter.forget();

@@ -34,18 +34,18 @@ TEST(TerminalCaps, ColourModeFollowsTheEntryAndColorterm) {
 
 TEST(TerminalCaps, EightColoursShowBrightAsBoldBaseColour) {
   LOAD_ENTRY_OR_SKIP(caps, "xterm");
-  EXPECT_EQ(caps.foreground[14], caps.foreground[6]);  // yellow is bold brown
+  EXPECT_EQ(caps.codes().foreground[14], caps.codes().foreground[6]);  // yellow is bold brown
   EXPECT_TRUE(caps.foregroundBold[14]);
   EXPECT_FALSE(caps.foregroundBold[6]);
-  EXPECT_EQ(caps.foreground[6], "33");
-  EXPECT_EQ(caps.foreground[1], "34");  // PC blue is ANSI 4
-  EXPECT_EQ(caps.background[0], "40");
+  EXPECT_EQ(caps.codes().foreground[6], "33");
+  EXPECT_EQ(caps.codes().foreground[1], "34");  // PC blue is ANSI 4
+  EXPECT_EQ(caps.codes().background[0], "40");
 }
 
 TEST(TerminalCaps, ExactRgbWhereAnnounced) {
   LOAD_ENTRY_OR_SKIP(caps, "xterm-256color", "truecolor");
-  EXPECT_EQ(caps.foreground[6], "38;2;170;85;0");
-  EXPECT_EQ(caps.background[0], "48;2;0;0;0");
+  EXPECT_EQ(caps.codes().foreground[6], "38;2;170;85;0");
+  EXPECT_EQ(caps.codes().background[0], "48;2;0;0;0");
   EXPECT_FALSE(caps.foregroundBold[15]);
 }
 
@@ -69,8 +69,8 @@ TEST(TerminalCaps, OldEntriesLoseTheirDelays) {
   LOAD_ENTRY_OR_SKIP(caps, "vt100");  // cup=\E[%i%p1%d;%p2%dH$<5>, bold=\E[1m$<2>
   EXPECT_EQ(caps.cursorTo(2, 3), "\x1b[2;3H");
   EXPECT_EQ(caps.resetAttributes, "\x1b[m\x0f");
-  EXPECT_EQ(caps.boldOn, "1");
-  EXPECT_TRUE(caps.joinedSgr);
+  EXPECT_EQ(caps.codes().bold, "1");
+  EXPECT_TRUE(std::holds_alternative<SgrParameters>(caps.attributeCodes));
   EXPECT_TRUE(caps.foregroundBold[15]);  // no colours: bright is bold
 }
 
@@ -84,7 +84,7 @@ TEST(TerminalCaps, TerminfoKeysAreOffered) {
 TEST(TerminalCaps, RefusesUnknownAndCursorlessTerminals) {
   for (const char* term : {"no-such-terminal-here", "", "dumb"}) {
     std::string error;
-    EXPECT_FALSE(loadTerminalCaps(term, "", error)) << term;
+    EXPECT_FALSE(loadTerminalCaps({term, {}}, error)) << term;
     EXPECT_FALSE(error.empty()) << term;
   }
 }
