@@ -8,6 +8,7 @@ packages=(
   libncurses-dev                       # terminfo database access (libtinfo)
   libsdl2-dev                          # the sound backend
   libgtest-dev                         # the tests
+  libvterm-dev                         # the VT emulator the presenter is checked against
   clang libclang-rt-14-dev             # the fuzz target and the sanitizer build
   tmux python3                         # the end-to-end tests in a real terminal
 )
