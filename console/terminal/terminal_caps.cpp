@@ -74,6 +74,7 @@ void readString(TerminfoEntry& entry, const char* name) {
 // Drops the delays of old entries ("$<5>", "$<2*/>"): they are meant for
 // tputs, which this program does not use, and would show as text.
 std::string withoutPadding(std::string_view text) {
+  if (text.find("$<") == std::string_view::npos) return std::string{text};
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text.substr(i, 2) == "$<") {
@@ -201,8 +202,16 @@ std::uint32_t terminalColor(ColorMode mode, int pcColor) {
       return TerminalCaps::kNoColor;
     case ColorMode::TrueColor:
       return 0x1000000u | (static_cast<std::uint32_t>(rgb.r) << 16) | (static_cast<std::uint32_t>(rgb.g) << 8) | rgb.b;
-    case ColorMode::Indexed256:
-      return static_cast<std::uint32_t>(palette::nearestXterm256(rgb));
+    case ColorMode::Indexed256: {
+      static const auto kNearest = [] {
+        std::array<std::uint32_t, 16> nearest{};
+        for (std::size_t i = 0; i < nearest.size(); ++i) {
+          nearest[i] = static_cast<std::uint32_t>(palette::nearestXterm256(palette::kPcColors[i]));
+        }
+        return nearest;
+      }();
+      return kNearest[static_cast<std::size_t>(pcColor)];
+    }
     case ColorMode::Ansi16:
       return static_cast<std::uint32_t>(palette::ansiOf(pcColor));
     case ColorMode::Ansi8:

@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -60,6 +61,13 @@ std::string at(int row, int col) { return std::to_string(row) + "," + std::to_st
 struct Callbacks {
   static EmulatedTerminal& self(void* user) { return *static_cast<EmulatedTerminal*>(user); }
 
+  static void markDirty(EmulatedTerminal& t, VTermRect rect) {
+    for (int row = std::max(rect.start_row, 0); row < std::min(rect.end_row, kRows); ++row) {
+      for (int col = std::max(rect.start_col, 0); col < std::min(rect.end_col, kCols); ++col) {
+        t.dirty_[static_cast<std::size_t>(row * kCols + col)] = true;
+      }
+    }
+  }
   static int damage(VTermRect rect, void* user) {
     // A cell is damaged by a character written into it or by an erasure;
     // moves of cells (inserts, scrolls) are reported by moverect.
@@ -67,9 +75,13 @@ struct Callbacks {
         rect.end_col > kCols - 1) {
       self(user).bottomRightWritten_ = true;
     }
+    markDirty(self(user), rect);
     return 1;
   }
-  static int moverect(VTermRect, VTermRect, void*) { return 1; }
+  static int moverect(VTermRect dest, VTermRect, void* user) {
+    markDirty(self(user), dest);
+    return 1;
+  }
   static int settermprop(VTermProp prop, VTermValue* value, void* user) {
     EmulatedTerminal& t = self(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) t.cursorVisible_ = value->boolean != 0;
@@ -110,7 +122,7 @@ void EmulatedTerminal::feed(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
-std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCaps& caps) const {
+std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCaps& caps) {
   std::string out;
   int reported = 0;
   auto report = [&](const std::string& line) {
@@ -120,6 +132,8 @@ std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCa
   for (int row = 1; row <= kRows; ++row) {
     for (int col = 1; col <= kCols; ++col) {
       const Cell& cell = screen.at(row, col);
+      auto index = static_cast<std::size_t>((row - 1) * kCols + col - 1);
+      if (checked_ && !dirty_[index] && checkedGrid_[index] == cell) continue;
       VTermScreenCell shown{};
       vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &shown);
       auto fg = static_cast<std::size_t>(foregroundOf(cell.attr));
@@ -151,6 +165,10 @@ std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCa
       if (static_cast<bool>(shown.attrs.blink) != blink) report(at(row, col) + "blink " + std::to_string(shown.attrs.blink));
     }
   }
+
+  checked_ = true;
+  dirty_.fill(false);
+  checkedGrid_ = screen.cells();
 
   if (!caps.hideCursor.empty() && cursorVisible_ != screen.cursorVisible()) {
     report(std::string("cursor ") + (cursorVisible_ ? "shown" : "hidden"));

@@ -3,6 +3,7 @@
 // the check that the emulated screen shows the grid: the presenter's
 // contract. Shared by the tests and the fuzz targets.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,9 @@ class EmulatedTerminal {
   // screen must never have scrolled, and on a terminal where writing the
   // bottom-right cell scrolls, that cell must never have been written
   // directly.
-  std::string differences(const Screen& screen, const TerminalCaps& caps) const;
+  // After the first call only the cells that changed in the grid or in the
+  // emulator since the last call are looked at again: the others agreed.
+  std::string differences(const Screen& screen, const TerminalCaps& caps);
 
   // Leaves the emulator in a state the presenter cannot know: colours and
   // attributes, cursor place, look and visibility, text and erasures.
@@ -57,6 +60,11 @@ class EmulatedTerminal {
   int cursorShape_ = 1;
   int scrolls_ = 0;
   bool bottomRightWritten_ = false;
+  // Cells the emulator has written, erased or moved since the last check,
+  // and the grid as it was then.
+  std::array<bool, Screen::kRows * Screen::kCols> dirty_{};
+  std::array<Cell, Screen::kRows * Screen::kCols> checkedGrid_{};
+  bool checked_ = false;
 
   friend struct Callbacks;
 };
