@@ -272,7 +272,7 @@ SgrParameters parametersOf(const AttributeCodes& sequences) {
 void interpretColors(const TerminfoEntry& entry, const TerminalEnvironment& env, TerminalCaps& caps) {
   std::string setaf = stringCap(entry, "setaf");
   std::string setab = stringCap(entry, "setab");
-  bool hasColors = !setaf.empty() && !setab.empty();
+  bool hasColors = !setaf.empty() && !setab.empty() && expandsSafely(setaf) && expandsSafely(setab);
   int colors = numberCap(entry, "colors");
   // A direct-colour entry's setaf takes RGB values, and table indexes only below 8.
   bool direct = flagCap(entry, "RGB") || flagCap(entry, "Tc");
