@@ -103,13 +103,20 @@ int numberCap(const TerminfoEntry& entry, std::string_view name) {
 bool flagCap(const TerminfoEntry& entry, std::string_view name) { return entry.flags.contains(name); }
 
 // A pattern is expanded only with number parameters. Its string operations
-// (%s, %l) would read a number as the address of a text, so a pattern that
-// has them is taken as absent.
+// (%s and %l, with or without flags and width: "%:-5s", "%3l") would read a
+// number as the address of a text, so a pattern that has them is taken as
+// absent.
 bool expandsSafely(std::string_view pattern) {
-  for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] != '%') continue;
-    char op = pattern[++i];
-    if (op == 's' || op == 'l') return false;
+    std::size_t op = i + 1;
+    if (op < pattern.size() && pattern[op] == '%') {
+      i = op;  // a literal percent sign
+      continue;
+    }
+    while (op < pattern.size() && std::string_view{":-+# .0123456789"}.find(pattern[op]) != std::string_view::npos) ++op;
+    if (op < pattern.size() && (pattern[op] == 's' || pattern[op] == 'l')) return false;
+    i = op - 1;
   }
   return true;
 }

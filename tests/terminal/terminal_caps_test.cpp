@@ -147,9 +147,13 @@ TEST(TerminalCaps, PatternsWithStringParametersAreTakenAsAbsent) {
   EXPECT_TRUE(caps->cursorRight[5].empty());
   EXPECT_EQ(caps->cursorTo(2, 3), "\x1b[2;3H");
 
-  entry.strings["cup"] = "\x1b[%p1%s;%p2%dH";
-  EXPECT_FALSE(interpretTerminfoEntry(entry, {}, error));
-  EXPECT_FALSE(error.empty());
+  for (const char* cup : {"\x1b[%p1%s;%p2%dH", "\x1b[%p1%5l;%p2%dH", "\x1b[%p1%:-3s;%p2%dH", "%p1%l%d"}) {
+    entry.strings["cup"] = cup;
+    EXPECT_FALSE(interpretTerminfoEntry(entry, {}, error)) << cup;
+    EXPECT_FALSE(error.empty());
+  }
+  entry.strings["cup"] = "\x1b[%i%p1%d;%p2%dH%%s";  // a literal percent sign before an s
+  EXPECT_TRUE(interpretTerminfoEntry(entry, {}, error));
 }
 
 TEST(TerminalCaps, RefusesUnknownAndCursorlessTerminals) {
