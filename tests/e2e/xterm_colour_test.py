@@ -17,6 +17,11 @@ from collections import Counter
 SKIP = 77
 DEADLINE_S = 120  # a bound for a failure only: the test goes on as soon as the colours show
 
+# What an emulator or multiplexer around the test run says of itself; the
+# xterm started here must not inherit it.
+OUTER_HINTS = ["COLORTERM", "XTERM_VERSION", "VTE_VERSION", "KONSOLE_VERSION", "MLTERM", "KITTY_WINDOW_ID",
+               "ALACRITTY_WINDOW_ID", "ALACRITTY_LOG", "WT_SESSION", "TERM_PROGRAM", "TMUX", "STY"]
+
 
 def screen_colours(display):
     """The colours of the root window, counted over every fourth pixel."""
@@ -38,8 +43,9 @@ def screen_colours(display):
 
 
 def check_case(display, probe, label, env_args, expected):
+    environment = {k: v for k, v in os.environ.items() if k not in OUTER_HINTS}
     xterm = subprocess.Popen(["xterm", "-display", display, "-geometry", "80x25+0+0", "-e", "env", *env_args, probe],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                             env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         deadline = time.monotonic() + DEADLINE_S
         while True:
