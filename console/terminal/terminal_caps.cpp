@@ -36,7 +36,7 @@ constexpr KeyCap kKeyCaps[] = {
     {"kf12", KeyCode::Function},
 };
 
-// Every capability that the interpretation below looks at.
+// Every string capability that the interpretation below looks at, besides the keys.
 constexpr const char* kStringCaps[] = {
     "cup",   "setaf", "setab", "sgr0",  "bold",  "blink", "cuf",   "cuf1",  "cub",  "cub1",
     "cuu",   "cuu1",  "cud",   "cud1",  "cr",    "civis", "cnorm", "Ss",    "Se",   "smcup",
@@ -90,6 +90,8 @@ std::string withoutPadding(std::string_view text) {
   return out;
 }
 
+// Only the capabilities named in kStringCaps, kKeyCaps, kNumberCaps and
+// kFlagCaps are read from the database: a name used below must be listed there.
 std::string stringCap(const TerminfoEntry& entry, std::string_view name) {
   auto it = entry.strings.find(name);
   return it == entry.strings.end() ? std::string{} : withoutPadding(it->second);
