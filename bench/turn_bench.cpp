@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   std::printf("step turn: typing a letter, Enter, the map redrawn, the terminal updated\n");
   for (const char* term : {"xterm-256color", "tmux-256color", "xterm", "screen"}) {
     std::string error;
-    auto caps = console::terminal::loadTerminalCaps(term, "", error);
+    auto caps = console::terminal::loadTerminalCaps({term, {}}, error);
     if (!caps) {
       std::printf("%-16s skipped: %s\n", term, error.c_str());
       continue;

@@ -22,12 +22,19 @@ Cell unpacked(std::uint32_t value) {
 }  // namespace
 
 Presenter::Presenter(TerminalCaps caps) : caps_(std::move(caps)) {
+  // Text drawn in its own background colour is sent as blanks. The game
+  // blanks areas this way (the message row with "*", the status row with
+  // "q", the duel's rows with "w", all in colour 0 on black), and those
+  // letters must not show where the terminal makes such text visible: on a
+  // terminal without colours, where every colour looks alike, or one that
+  // raises the contrast of text on a like background.
   for (int attr = 0; attr < 256; ++attr) {
     auto fg = static_cast<std::size_t>(foregroundOf(static_cast<std::uint8_t>(attr)));
     auto bg = static_cast<std::size_t>(backgroundOf(static_cast<std::uint8_t>(attr)));
-    unseen_[static_cast<std::size_t>(attr)] = caps_.foregroundColor[fg] != TerminalCaps::kNoColor &&
-                                              caps_.foregroundColor[fg] == caps_.backgroundColor[bg] &&
-                                              !caps_.foregroundBold[fg];
+    bool sameColor = caps_.colorMode == ColorMode::Mono
+                         ? fg == bg
+                         : caps_.foregroundColor[fg] == caps_.backgroundColor[bg] && !caps_.foregroundBold[fg];
+    unseen_[static_cast<std::size_t>(attr)] = sameColor;
   }
   runs_.reserve(kCells / 2);
   forget();
@@ -52,6 +59,7 @@ void Presenter::present(const Screen& screen, std::string& out) {
     done_[next] = true;
     writeRun(runs_[next], screen, out);
   }
+  if (caps_.bottomRightScrolls) writeBottomRight(screen, out);
   placeCursor(screen, out);
   frame_ = nullptr;
   ++stats_.frames;
@@ -63,7 +71,10 @@ void Presenter::collectRuns(const Screen& screen) {
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       bool lastCell = row == Screen::kRows && col == Screen::kCols;
-      if (shown_[indexOf(row, col)] == packed(screen.at(row, col)) || (lastCell && caps_.bottomRightScrolls)) {
+      if (lastCell && caps_.bottomRightScrolls) {
+        continue;  // written on its own, after the runs
+      }
+      if (shown_[indexOf(row, col)] == packed(screen.at(row, col))) {
         ++stats_.cellsSkipped;
       } else if (!runs_.empty() && runs_.back().row == row && runs_.back().last == col - 1) {
         runs_.back().last = col;
@@ -184,15 +195,19 @@ void Presenter::moveTo(int row, int col, std::string& out) {
   col_ = col;
 }
 
+void Presenter::writeCell(const Cell& cell, std::string& out) {
+  if (!showsAlike(cell)) {
+    appendAttribute(cell.attr, out);
+    attr_ = cell.attr;
+  }
+  out += glyphOf(cell);
+}
+
 void Presenter::writeRun(const Run& run, const Screen& screen, std::string& out) {
   moveTo(run.row, run.first, out);
   for (int col = run.first; col <= run.last; ++col) {
     const Cell& cell = screen.at(run.row, col);
-    if (!showsAlike(cell)) {
-      appendAttribute(cell.attr, out);
-      attr_ = cell.attr;
-    }
-    out += glyphOf(cell);
+    writeCell(cell, out);
     shown_[indexOf(run.row, col)] = packed(cell);
     ++stats_.cellsWritten;
   }
@@ -205,6 +220,45 @@ void Presenter::writeRun(const Run& run, const Screen& screen, std::string& out)
   }
 }
 
+// The bottom-right cell of a terminal where writing it scrolls the screen:
+// written with the margins off, or written in the cell to its left and
+// pushed into place by the left cell's character inserted before it.
+void Presenter::writeBottomRight(const Screen& screen, std::string& out) {
+  constexpr int kRow = Screen::kRows;
+  constexpr int kLast = Screen::kCols;
+  const Cell& last = screen.at(kRow, kLast);
+  const Cell& before = screen.at(kRow, kLast - 1);
+  if (shown_[indexOf(kRow, kLast)] == packed(last)) {
+    ++stats_.cellsSkipped;
+    return;
+  }
+  bool insertMode = caps_.insertCharacter.empty() && !caps_.insertModeOn.empty();
+  if (!caps_.marginsOff.empty()) {
+    moveTo(kRow, kLast, out);
+    out += caps_.marginsOff;
+    writeCell(last, out);
+    out += caps_.marginsOn;
+  } else if (!caps_.insertCharacter.empty() || insertMode) {
+    moveTo(kRow, kLast - 1, out);
+    writeCell(last, out);
+    row_ = kRow;
+    col_ = kLast;
+    moveTo(kRow, kLast - 1, out);
+    out += insertMode ? caps_.insertModeOn : caps_.insertCharacter;
+    writeCell(before, out);
+    if (insertMode) out += caps_.insertModeOff;
+    shown_[indexOf(kRow, kLast - 1)] = packed(before);
+  } else {
+    ++stats_.cellsSkipped;  // no way to write it without scrolling
+    return;
+  }
+  shown_[indexOf(kRow, kLast)] = packed(last);
+  ++stats_.cellsWritten;
+  // Where the cursor stands after writing the last column differs.
+  row_ = 0;
+  col_ = 0;
+}
+
 // The sequence that takes the terminal from its current attribute to `attr`.
 void Presenter::appendAttribute(std::uint8_t attr, std::string& out) const {
   auto fg = static_cast<std::size_t>(foregroundOf(attr));
@@ -212,14 +266,15 @@ void Presenter::appendAttribute(std::uint8_t attr, std::string& out) const {
   bool bold = caps_.foregroundBold[fg];
   bool blink = blinks(attr);
 
-  if (!caps_.joinedSgr) {
+  if (const auto* whole = std::get_if<WholeSequences>(&caps_.attributeCodes)) {
     out += caps_.resetAttributes;
-    if (bold) out += caps_.boldOn;
-    if (blink) out += caps_.blinkOn;
-    out += caps_.foreground[fg];
-    out += caps_.background[bg];
+    if (bold) out += whole->bold;
+    if (blink) out += whole->blink;
+    out += whole->foreground[fg];
+    out += whole->background[bg];
     return;
   }
+  const auto& sgr = std::get<SgrParameters>(caps_.attributeCodes);
 
   std::size_t start = out.size();
   out += "\x1b[";
@@ -236,15 +291,15 @@ void Presenter::appendAttribute(std::uint8_t attr, std::string& out) const {
   if (attr_ < 0 || (oldBold && !bold) || (oldBlink && !blink)) {
     // Switching an attribute off portably means starting from a reset.
     add("0");
-    if (bold) add(caps_.boldOn);
-    if (blink) add(caps_.blinkOn);
-    add(caps_.foreground[fg]);
-    add(caps_.background[bg]);
+    if (bold) add(sgr.bold);
+    if (blink) add(sgr.blink);
+    add(sgr.foreground[fg]);
+    add(sgr.background[bg]);
   } else {
-    if (bold && !oldBold) add(caps_.boldOn);
-    if (blink && !oldBlink) add(caps_.blinkOn);
-    if (caps_.foreground[fg] != caps_.foreground[oldFg]) add(caps_.foreground[fg]);
-    if (bg != static_cast<std::size_t>(backgroundOf(old))) add(caps_.background[bg]);
+    if (bold && !oldBold) add(sgr.bold);
+    if (blink && !oldBlink) add(sgr.blink);
+    if (sgr.foreground[fg] != sgr.foreground[oldFg]) add(sgr.foreground[fg]);
+    if (bg != static_cast<std::size_t>(backgroundOf(old))) add(sgr.background[bg]);
   }
   if (out.size() == paramsStart) {
     out.resize(start);

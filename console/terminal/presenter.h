@@ -68,7 +68,9 @@ class Presenter {
   std::string alongRow(int from, int to) const;
   Move planMove(int row, int col) const;
   void moveTo(int row, int col, std::string& out);
+  void writeCell(const Cell& cell, std::string& out);
   void writeRun(const Run& run, const Screen& screen, std::string& out);
+  void writeBottomRight(const Screen& screen, std::string& out);
   void appendAttribute(std::uint8_t attr, std::string& out) const;
   void placeCursor(const Screen& screen, std::string& out);
 

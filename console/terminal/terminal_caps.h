@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "console/key.h"
@@ -24,28 +27,39 @@ enum class ColorMode {
   TrueColor,  // the exact RGB of the PC palette
 };
 
+// The codes that switch one colour or attribute on: per PC foreground colour
+// 0..15, per PC background colour 0..7, bold and blink. Empty where the
+// terminal has none.
+struct AttributeCodes {
+  std::array<std::string, 16> foreground;
+  std::array<std::string, 8> background;
+  std::string bold;
+  std::string blink;
+};
+// Where every code of the entry is a plain ESC [ ... m sequence only the
+// parameters are kept ("38;5;130"), so that several changes go out joined
+// in one sequence.
+struct SgrParameters : AttributeCodes {};
+// Otherwise the whole sequences as the entry writes them, sent one after
+// the other after a reset.
+struct WholeSequences : AttributeCodes {};
+
 struct TerminalCaps {
   std::string name;
   ColorMode colorMode = ColorMode::Mono;
 
-  // Whether every colour and attribute change is an ESC [ ... m sequence, so
-  // that several of them can be joined in one sequence. When false the
-  // colour strings below are whole sequences, written one after the other.
-  bool joinedSgr = true;
-  // Per PC foreground colour 0..15: the SGR parameters (or the sequence) and
-  // whether bold must be on to show it.
-  std::array<std::string, 16> foreground;
+  std::variant<SgrParameters, WholeSequences> attributeCodes;
+  const AttributeCodes& codes() const {
+    return std::visit([](const auto& c) -> const AttributeCodes& { return c; }, attributeCodes);
+  }
+  // Per PC foreground colour: whether bold must be on to show it.
   std::array<bool, 16> foregroundBold{};
-  // Per PC background colour 0..7.
-  std::array<std::string, 8> background;
   // The terminal colour each PC colour becomes (a table index, or the RGB
   // with bit 24 set); equal numbers look alike. kNoColor where there is none.
   static constexpr std::uint32_t kNoColor = 0xFFFFFFFF;
   std::array<std::uint32_t, 16> foregroundColor{};
   std::array<std::uint32_t, 8> backgroundColor{};
   std::string resetAttributes;  // sgr0
-  std::string boldOn;
-  std::string blinkOn;
 
   // cup for every cell, row-major from row 1, column 1.
   std::vector<std::string> cursorAddress;
@@ -83,17 +97,52 @@ struct TerminalCaps {
   std::string audibleBell;
 
   // Writing the bottom-right cell scrolls the whole screen (auto margins
-  // without the newline glitch): that one cell is then never written.
+  // without the newline glitch). The cell is then written with the margins
+  // off, or one cell to its left and pushed into place by a character
+  // inserted before it; where the entry offers neither it is left alone.
   bool bottomRightScrolls = false;
+  std::string marginsOff;       // rmam
+  std::string marginsOn;        // smam
+  std::string insertCharacter;  // ich1, or ich of one
+  std::string insertModeOn;     // smir
+  std::string insertModeOff;    // rmir
 
   // Key sequences of the entry, for the key decoder.
   std::vector<std::pair<std::string, Key>> keys;
 };
 
-// Reads the terminfo entry `term`; `colorTerm` is the COLORTERM variable.
-// Returns nothing, with a one-line reason in `error`, when the entry is
-// missing or cannot address the cursor.
-std::optional<TerminalCaps> loadTerminalCaps(std::string_view term, std::string_view colorTerm,
-                                             std::string& error);
+// What the environment says of the terminal: TERM, and the variables that
+// terminal emulators and multiplexers set to make themselves known.
+struct TerminalEnvironment {
+  std::string term;
+  std::map<std::string, std::string, std::less<>> variables;
+
+  // The value of a variable; nothing when it is not set.
+  std::optional<std::string_view> get(std::string_view name) const;
+  // TERM and the variables that tell of the emulator, from this process.
+  static TerminalEnvironment fromProcess();
+};
+
+// A terminfo entry as the database holds it: the capabilities this program
+// uses, by their terminfo names, before anything is made of them.
+struct TerminfoEntry {
+  std::string name;
+  std::map<std::string, std::string, std::less<>> strings;
+  std::map<std::string, int, std::less<>> numbers;
+  std::set<std::string, std::less<>> flags;
+};
+
+// Reads the entry `term` from the terminfo database. Returns nothing, with
+// a one-line reason in `error`, when there is no such entry.
+std::optional<TerminfoEntry> readTerminfoEntry(std::string_view term, std::string& error);
+
+// What a terminal with this entry, in this environment, can do. Asks no
+// database: the same entry always gives the same caps. Returns nothing, with
+// a one-line reason in `error`, when the entry cannot address the cursor.
+std::optional<TerminalCaps> interpretTerminfoEntry(const TerminfoEntry& entry, const TerminalEnvironment& environment,
+                                                   std::string& error);
+
+// Both of the above for the environment's TERM.
+std::optional<TerminalCaps> loadTerminalCaps(const TerminalEnvironment& environment, std::string& error);
 
 }  // namespace console::terminal

@@ -61,9 +61,7 @@ std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
     return nullptr;
   }
   chooseLocale();
-  const char* term = std::getenv("TERM");
-  const char* colorTerm = std::getenv("COLORTERM");
-  auto caps = loadTerminalCaps(term ? term : "", colorTerm ? colorTerm : "", error);
+  auto caps = loadTerminalCaps(TerminalEnvironment::fromProcess(), error);
   if (!caps) return nullptr;
   termios saved{};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) {

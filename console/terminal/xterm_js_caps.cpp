@@ -25,18 +25,19 @@ TerminalCaps xtermJsCaps() {
   TerminalCaps caps;
   caps.name = "xterm.js";
   caps.colorMode = ColorMode::TrueColor;
-  caps.joinedSgr = true;
+  SgrParameters codes;
   for (std::size_t pc = 0; pc < 16; ++pc) {
-    caps.foreground[pc] = rgbParameters("38", palette::kPcColors[pc]);
+    codes.foreground[pc] = rgbParameters("38", palette::kPcColors[pc]);
     caps.foregroundColor[pc] = rgbColor(palette::kPcColors[pc]);
   }
   for (std::size_t pc = 0; pc < 8; ++pc) {
-    caps.background[pc] = rgbParameters("48", palette::kPcColors[pc]);
+    codes.background[pc] = rgbParameters("48", palette::kPcColors[pc]);
     caps.backgroundColor[pc] = rgbColor(palette::kPcColors[pc]);
   }
+  codes.bold = "1";
+  codes.blink = "5";
+  caps.attributeCodes = codes;
   caps.resetAttributes = "\x1b[m";
-  caps.boldOn = "1";
-  caps.blinkOn = "5";
 
   caps.cursorAddress.reserve(Screen::kRows * Screen::kCols);
   for (int row = 1; row <= Screen::kRows; ++row) {

@@ -117,11 +117,13 @@ TEST(Presenter, EightColoursMakeBrightColoursBold) {
 TEST(Presenter, EntriesWithOddColourStringsGetWholeSequencesAfterAReset) {
   LOAD_ENTRY_OR_SKIP(caps, "xterm");
   // As an entry whose colour strings are not plain SGR would be loaded.
-  caps.joinedSgr = false;
+  WholeSequences whole;
+  whole.bold = "<b>";
+  const AttributeCodes& codes = caps.codes();
+  for (std::size_t i = 0; i < 16; ++i) whole.foreground[i] = "<f" + codes.foreground[i] + ">";
+  for (std::size_t i = 0; i < 8; ++i) whole.background[i] = "<g" + codes.background[i] + ">";
+  caps.attributeCodes = whole;
   caps.resetAttributes = "<0>";
-  caps.boldOn = "<b>";
-  for (auto& fg : caps.foreground) fg = "<f" + fg + ">";
-  for (auto& bg : caps.background) bg = "<g" + bg + ">";
   Presenter presenter(caps);
   Screen screen;
   frame(presenter, screen);
@@ -172,7 +174,7 @@ TEST(Presenter, FirstFramePaintsEveryCellBlackAndASecondSendsNothing) {
     std::string first = frame(presenter, screen);
     EXPECT_EQ(presenter.stats().cellsWritten, 2000u) << term;
     if (caps->colorMode != ColorMode::Mono) {
-      EXPECT_NE(first.find(caps->background[0]), std::string::npos) << term << ": " << visible(first);
+      EXPECT_NE(first.find(caps->codes().background[0]), std::string::npos) << term << ": " << visible(first);
     }
     EXPECT_EQ(visible(frame(presenter, screen)), "") << term;
     presenter.forget();
@@ -237,6 +239,57 @@ TEST(Presenter, NoControlByteEverLeavesOutsideAnEscapeSequence) {
         ASSERT_FALSE(c < 0x20 || c == 0x7f) << term << ": byte " << int{c} << " at " << i;
       }
     }
+  }
+}
+
+TEST(Presenter, WithoutColoursTextInItsBackgroundColourGoesOutAsBlanks) {
+  LOAD_ENTRY_OR_SKIP(caps, "vt220");
+  Presenter presenter(caps);
+  Screen screen;
+  frame(presenter, screen);
+  put(screen, 1, 1, 0, Screen::repeatChar(80, "*"));
+  put(screen, 23, 1, 7, "команда? "_cp866);
+  put(screen, 23, 10, 0, "qqqq");
+  put(screen, 23, 14, 10, "Здоровье"_cp866);
+  std::string out = frame(presenter, screen);
+  EXPECT_EQ(out.find_first_of("*q"), std::string::npos) << visible(out);
+  EXPECT_NE(out.find("\xD0\x97"), std::string::npos) << visible(out);  // З
+}
+
+// Where writing the bottom-right cell scrolls, it is written with the
+// margins off, or one cell to the left and pushed right by an insert.
+TEST(Presenter, BottomRightCellIsWrittenWithoutScrolling) {
+  struct Case {
+    const char* label;
+    const char* term;
+    void (*change)(TerminfoEntry&);
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"ansi: insert a character", "ansi", nullptr, "\x1b[25;79H\x1b[32m@\x1b[D\x1b[1@ "},
+      {"insert mode", "ansi",
+       [](TerminfoEntry& e) {
+         e.strings.erase("ich");
+         e.strings["smir"] = "\x1b[4h";
+         e.strings["rmir"] = "\x1b[4l";
+       },
+       "\x1b[25;79H\x1b[32m@\x1b[D\x1b[4h \x1b[4l"},
+      {"margins off", "xterm", [](TerminfoEntry& e) { e.flags.erase("xenl"); },
+       "\x1b[25;80H\x1b[?7l\x1b[32m@\x1b[?7h"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto entry = readTerminfoEntry(c.term, error);
+    if (!entry) continue;
+    if (c.change) c.change(*entry);
+    auto caps = interpretTerminfoEntry(*entry, {c.term, {}}, error);
+    ASSERT_TRUE(caps) << error;
+    ASSERT_TRUE(caps->bottomRightScrolls) << c.label;
+    Presenter presenter(*caps);
+    Screen screen;
+    frame(presenter, screen);
+    put(screen, 25, 80, 2, "@");
+    EXPECT_EQ(visible(frame(presenter, screen)), visible(c.bytes)) << c.label;
   }
 }
 

@@ -2,50 +2,92 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "tests/terminal/terminfo_entry.h"
 
 namespace console::terminal {
 namespace {
 
-TEST(TerminalCaps, ColourModeFollowsTheEntryAndColorterm) {
+TEST(TerminalCaps, ColourModeFollowsTheEntryAndWhatTheEmulatorSaysOfItself) {
   struct Case {
     const char* term;
-    const char* colorTerm;
+    std::map<std::string, std::string, std::less<>> variables;
     ColorMode mode;
   };
   const Case cases[] = {
-      {"xterm-256color", "", ColorMode::Indexed256},
-      {"tmux-256color", "", ColorMode::Indexed256},
-      {"xterm-256color", "truecolor", ColorMode::TrueColor},
-      {"tmux-256color", "24bit", ColorMode::TrueColor},
-      {"xterm-256color", "yes", ColorMode::Indexed256},
-      // An inherited COLORTERM does not lift an 8-colour entry.
-      {"screen", "truecolor", ColorMode::Ansi8},
-      {"xterm", "", ColorMode::Ansi8},
-      {"linux", "", ColorMode::Ansi8},
-      {"vt100", "", ColorMode::Mono},
+      {"xterm-256color", {}, ColorMode::Indexed256},
+      {"tmux-256color", {}, ColorMode::Indexed256},
+      {"xterm-256color", {{"COLORTERM", "truecolor"}}, ColorMode::TrueColor},
+      {"tmux-256color", {{"COLORTERM", "24bit"}}, ColorMode::TrueColor},
+      {"xterm-256color", {{"COLORTERM", "yes"}}, ColorMode::Indexed256},
+      {"xterm-256color", {{"VTE_VERSION", "7006"}}, ColorMode::TrueColor},
+      // Stock xterm and mlterm start with 8-colour entries but show 256 colours.
+      {"xterm", {}, ColorMode::Ansi8},
+      {"xterm", {{"XTERM_VERSION", "XTerm(379)"}}, ColorMode::Indexed256},
+      {"xterm", {{"MLTERM", "3.9.3"}}, ColorMode::Indexed256},
+      {"xterm", {{"VTE_VERSION", "3405"}}, ColorMode::Indexed256},
+      {"xterm", {{"VTE_VERSION", "7006"}}, ColorMode::TrueColor},
+      {"xterm", {{"VTE_VERSION", "none"}}, ColorMode::Ansi8},
+      {"xterm", {{"KONSOLE_VERSION", "230804"}}, ColorMode::TrueColor},
+      {"xterm", {{"KITTY_WINDOW_ID", "1"}}, ColorMode::TrueColor},
+      {"xterm", {{"WT_SESSION", "b1d5"}}, ColorMode::TrueColor},
+      {"xterm", {{"TERM_PROGRAM", "iTerm.app"}}, ColorMode::TrueColor},
+      {"xterm", {{"TERM_PROGRAM", "Apple_Terminal"}}, ColorMode::Indexed256},
+      {"xterm", {{"TERM_PROGRAM", "tmux"}}, ColorMode::Ansi8},
+      {"xterm", {{"COLORTERM", "truecolor"}}, ColorMode::TrueColor},
+      {"xterm", {{"COLORTERM", "yes"}}, ColorMode::Ansi8},
+      // Inside a multiplexer the emulator's variables are inherited and say
+      // nothing of what passes through.
+      {"xterm", {{"XTERM_VERSION", "XTerm(379)"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, ColorMode::Ansi8},
+      {"xterm", {{"XTERM_VERSION", "XTerm(379)"}, {"STY", "12.pts-0.host"}}, ColorMode::Ansi8},
+      {"screen", {{"XTERM_VERSION", "XTerm(379)"}}, ColorMode::Ansi8},
+      {"screen", {{"COLORTERM", "truecolor"}}, ColorMode::Ansi8},
+      {"tmux-256color", {{"KITTY_WINDOW_ID", "1"}}, ColorMode::Indexed256},
+      // The console's own colour 3 is already brown.
+      {"linux", {{"KONSOLE_VERSION", "230804"}}, ColorMode::Ansi8},
+      {"linux", {}, ColorMode::Ansi8},
+      // A hint raises the colours, never gives colours to an entry without them.
+      {"vt100", {}, ColorMode::Mono},
+      {"vt220", {{"XTERM_VERSION", "XTerm(379)"}}, ColorMode::Mono},
   };
   for (const auto& c : cases) {
-    auto caps = testing::terminfoEntry(c.term, c.colorTerm);
+    std::string error;
+    auto caps = loadTerminalCaps(TerminalEnvironment{c.term, c.variables}, error);
     if (!caps) continue;
-    EXPECT_EQ(caps->colorMode, c.mode) << c.term << " COLORTERM=" << c.colorTerm;
+    std::string env;
+    for (const auto& [name, value] : c.variables) env += " " + name + "=" + value;
+    EXPECT_EQ(caps->colorMode, c.mode) << c.term << env;
   }
+}
+
+TEST(TerminalCaps, AHintedXtermGetsThePcShades) {
+  LOAD_ENTRY_OR_SKIP(plain, "xterm");
+  std::string error;
+  auto caps = loadTerminalCaps(TerminalEnvironment{"xterm", {{"XTERM_VERSION", "XTerm(379)"}}}, error);
+  ASSERT_TRUE(caps) << error;
+  EXPECT_EQ(caps->codes().foreground[6], "38;5;130");  // brown, not the yellow of ANSI 3
+  EXPECT_EQ(caps->codes().foreground[14], "38;5;227");
+  EXPECT_EQ(caps->codes().background[0], "48;5;16");
+  EXPECT_FALSE(caps->foregroundBold[14]);
+  EXPECT_EQ(plain.codes().foreground[6], "33");
 }
 
 TEST(TerminalCaps, EightColoursShowBrightAsBoldBaseColour) {
   LOAD_ENTRY_OR_SKIP(caps, "xterm");
-  EXPECT_EQ(caps.foreground[14], caps.foreground[6]);  // yellow is bold brown
+  EXPECT_EQ(caps.codes().foreground[14], caps.codes().foreground[6]);  // yellow is bold brown
   EXPECT_TRUE(caps.foregroundBold[14]);
   EXPECT_FALSE(caps.foregroundBold[6]);
-  EXPECT_EQ(caps.foreground[6], "33");
-  EXPECT_EQ(caps.foreground[1], "34");  // PC blue is ANSI 4
-  EXPECT_EQ(caps.background[0], "40");
+  EXPECT_EQ(caps.codes().foreground[6], "33");
+  EXPECT_EQ(caps.codes().foreground[1], "34");  // PC blue is ANSI 4
+  EXPECT_EQ(caps.codes().background[0], "40");
 }
 
 TEST(TerminalCaps, ExactRgbWhereAnnounced) {
   LOAD_ENTRY_OR_SKIP(caps, "xterm-256color", "truecolor");
-  EXPECT_EQ(caps.foreground[6], "38;2;170;85;0");
-  EXPECT_EQ(caps.background[0], "48;2;0;0;0");
+  EXPECT_EQ(caps.codes().foreground[6], "38;2;170;85;0");
+  EXPECT_EQ(caps.codes().background[0], "48;2;0;0;0");
   EXPECT_FALSE(caps.foregroundBold[15]);
 }
 
@@ -69,8 +111,8 @@ TEST(TerminalCaps, OldEntriesLoseTheirDelays) {
   LOAD_ENTRY_OR_SKIP(caps, "vt100");  // cup=\E[%i%p1%d;%p2%dH$<5>, bold=\E[1m$<2>
   EXPECT_EQ(caps.cursorTo(2, 3), "\x1b[2;3H");
   EXPECT_EQ(caps.resetAttributes, "\x1b[m\x0f");
-  EXPECT_EQ(caps.boldOn, "1");
-  EXPECT_TRUE(caps.joinedSgr);
+  EXPECT_EQ(caps.codes().bold, "1");
+  EXPECT_TRUE(std::holds_alternative<SgrParameters>(caps.attributeCodes));
   EXPECT_TRUE(caps.foregroundBold[15]);  // no colours: bright is bold
 }
 
@@ -108,10 +150,43 @@ TEST(TerminalCaps, KeypadModeAndCursorColourWhereTheTerminalTakesThem) {
   }
 }
 
+TEST(TerminalCaps, BottomRightCellWaysComeFromTheEntry) {
+  LOAD_ENTRY_OR_SKIP(ansi, "ansi");  // auto margins without xenl
+  EXPECT_TRUE(ansi.bottomRightScrolls);
+  EXPECT_EQ(ansi.insertCharacter, "\x1b[1@");
+  EXPECT_TRUE(ansi.marginsOff.empty());
+  LOAD_ENTRY_OR_SKIP(xterm, "xterm");
+  EXPECT_FALSE(xterm.bottomRightScrolls);
+}
+
+// Capability strings are expanded with numbers only: a string operation
+// would read a number as the address of a text.
+TEST(TerminalCaps, PatternsWithStringParametersAreTakenAsAbsent) {
+  TerminfoEntry entry;
+  entry.name = "odd";
+  entry.strings = {{"cup", "\x1b[%i%p1%d;%p2%dH"}, {"setaf", "\x1b[%p1%sm"}, {"setab", "\x1b[4%p1%dm"},
+                   {"cuf", "\x1b[%p1%lC"}};
+  entry.numbers = {{"colors", 8}};
+  std::string error;
+  auto caps = interpretTerminfoEntry(entry, {}, error);
+  ASSERT_TRUE(caps) << error;
+  EXPECT_EQ(caps->colorMode, ColorMode::Mono);
+  EXPECT_TRUE(caps->cursorRight[5].empty());
+  EXPECT_EQ(caps->cursorTo(2, 3), "\x1b[2;3H");
+
+  for (const char* cup : {"\x1b[%p1%s;%p2%dH", "\x1b[%p1%5l;%p2%dH", "\x1b[%p1%:-3s;%p2%dH", "%p1%l%d"}) {
+    entry.strings["cup"] = cup;
+    EXPECT_FALSE(interpretTerminfoEntry(entry, {}, error)) << cup;
+    EXPECT_FALSE(error.empty());
+  }
+  entry.strings["cup"] = "\x1b[%i%p1%d;%p2%dH%%s";  // a literal percent sign before an s
+  EXPECT_TRUE(interpretTerminfoEntry(entry, {}, error));
+}
+
 TEST(TerminalCaps, RefusesUnknownAndCursorlessTerminals) {
   for (const char* term : {"no-such-terminal-here", "", "dumb"}) {
     std::string error;
-    EXPECT_FALSE(loadTerminalCaps(term, "", error)) << term;
+    EXPECT_FALSE(loadTerminalCaps({term, {}}, error)) << term;
     EXPECT_FALSE(error.empty()) << term;
   }
 }

@@ -12,9 +12,12 @@
 
 namespace console::terminal::testing {
 
+// `colorTerm` is the COLORTERM variable; nothing else of the environment is set.
 inline std::optional<TerminalCaps> terminfoEntry(std::string_view term, std::string_view colorTerm = {}) {
+  TerminalEnvironment env{std::string{term}, {}};
+  if (!colorTerm.empty()) env.variables.emplace("COLORTERM", colorTerm);
   std::string error;
-  return loadTerminalCaps(term, colorTerm, error);
+  return loadTerminalCaps(env, error);
 }
 
 }  // namespace console::terminal::testing

@@ -17,11 +17,13 @@ TEST(XtermJsCaps, AgreeWithXtermsEntryInTrueColourOnEverythingThePresenterWrites
   TerminalCaps fixed = xtermJsCaps();
   EXPECT_EQ(fixed.colorMode, ColorMode::TrueColor);
   EXPECT_EQ(fixed.colorMode, entry.colorMode);
-  EXPECT_EQ(fixed.joinedSgr, entry.joinedSgr);
-  EXPECT_EQ(fixed.foreground, entry.foreground);
+  EXPECT_EQ(fixed.attributeCodes.index(), entry.attributeCodes.index());
+  EXPECT_EQ(fixed.codes().foreground, entry.codes().foreground);
+  EXPECT_EQ(fixed.codes().bold, entry.codes().bold);
+  EXPECT_EQ(fixed.codes().blink, entry.codes().blink);
   EXPECT_EQ(fixed.foregroundBold, entry.foregroundBold);
   EXPECT_EQ(fixed.foregroundColor, entry.foregroundColor);
-  EXPECT_EQ(fixed.background, entry.background);
+  EXPECT_EQ(fixed.codes().background, entry.codes().background);
   EXPECT_EQ(fixed.backgroundColor, entry.backgroundColor);
   EXPECT_EQ(fixed.cursorAddress, entry.cursorAddress);
   EXPECT_EQ(fixed.cursorRight, entry.cursorRight);
