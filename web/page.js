@@ -31,13 +31,13 @@
   window.term = term;
   term.open(document.getElementById('screen'));
 
-  // The WebGL renderer draws a step's changes in a fraction of the DOM
-  // renderer's main-thread time, but only on a GPU: a software rasterizer
-  // behind WebGL, whose frames the browser copies back for its own
-  // compositing, makes each frame many times slower than the DOM. So WebGL
-  // draws where it runs on a GPU (?renderer=webgl or ?renderer=dom chooses
-  // outright), the DOM renderer everywhere else, and again the DOM renderer
-  // if the GPU takes the context away.
+  // Where the browser composites on a GPU, the WebGL renderer costs the
+  // main thread about a third of the DOM renderer's time per step; where
+  // WebGL is a software rasterizer and the page is composited in software,
+  // it costs about ten times the DOM's. So WebGL draws where it runs on a
+  // GPU (?renderer=webgl or ?renderer=dom chooses outright), the DOM
+  // renderer everywhere else, and again the DOM renderer if the GPU takes
+  // the context away.
   function webglOnGpu() {
     let gl = null;
     try {
