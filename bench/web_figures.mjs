@@ -11,7 +11,10 @@
 // main thread's busy time per step (Chromium's TaskDuration metric over a
 // walk, divided by its steps), which covers the game, the terminal's
 // parsing and the page's drawing; and, measured in the page, the game's own
-// part, from the Enter key reaching it to its next wait for a key.
+// part, from the Enter key reaching it to its next wait for a key. The
+// step is measured with each of the terminal's renderers, in a Chromium
+// that composites in software (as the tests run it) and in one that
+// composites in its GPU process (as a browser on a GPU does).
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -39,12 +42,12 @@ for (const [file, bytes] of Object.entries(sizes)) {
   console.log('  ' + file.padEnd(20) + kb(bytes) + '  (' + fs.statSync(path.join(site, file)).size + ' bytes raw)');
 }
 console.log('  total'.padEnd(22) + kb(total) + '  (aim: under 250 KB)');
+console.log('  addon-webgl.js      ' + kb(gzipped('addon-webgl.js')) + '  (the terminal\'s WebGL renderer, fetched only to draw by WebGL)');
 
-const server = await serve(site);
-const browser = await launch();
-try {
-  // A walk back and forth in the open field, every step a whole turn.
-  const game = await GamePage.open(browser, server.url);
+// A walk back and forth in the open field, every step a whole turn.
+async function stepFigures(browser, url, what) {
+  const game = await GamePage.open(browser, url);
+  await game.page.waitForFunction(() => window.termRenderer !== 'loading', null, { timeout: 60000 });
   await game.waitText('ЛЕСОГОРЬЕВКА', 7);
   await game.line('');
   await game.waitText('Введите ваше имя', 6);
@@ -99,11 +102,20 @@ try {
   await game.waitText('Сделано ходов ' + moves + ' ', 23);
   const perStep = ((after - before) * 1000) / steps;
   const idlePerStep = ((idleAfter - idleBefore) * 1000) / steps;
-  console.log('step turn, ' + steps + ' steps: main-thread busy ' + (perStep - idlePerStep).toFixed(2) +
-    ' ms per step (game, terminal and drawing; ' + perStep.toFixed(2) + ' ms less ' + idlePerStep.toFixed(2) +
-    ' ms of the idle page; aim: under 2 ms)');
+  const renderer = await game.page.evaluate(() => window.termRenderer);
+  await game.page.close();
+  console.log('step turn, ' + what + ', drawn by the ' + renderer + ' renderer, ' + steps + ' steps: main-thread busy ' +
+    (perStep - idlePerStep).toFixed(2) + ' ms per step (game, terminal and drawing; ' + perStep.toFixed(2) +
+    ' ms less ' + idlePerStep.toFixed(2) + ' ms of the idle page; aim: under 2 ms)');
   console.log('  of which the game itself: median ' + median(gameMs).toFixed(2) + ' ms, worst ' +
     Math.max(...gameMs).toFixed(2) + ' ms');
+}
+
+const server = await serve(site);
+const browser = await launch();
+try {
+  await stepFigures(browser, server.url, 'software compositing, as the page chooses');
+  await stepFigures(browser, server.url + '?renderer=webgl', 'software compositing, WebGL asked for');
   // Page load to the title drawn.
   const times = [];
   for (let i = 0; i < loads; ++i) {
@@ -133,6 +145,15 @@ try {
   console.log('page load to the title drawn, ' + loads + ' fresh loads: median ' + median(times).toFixed(0) +
     ' ms, worst ' + Math.max(...times).toFixed(0) + ' ms  (aim: under 1000 ms)');
 
+  // Where the browser composites on a GPU (here SwiftShader's, in Chromium's
+  // GPU process), the two renderers side by side.
+  const gpuBrowser = await launch({ gpu: true });
+  try {
+    await stepFigures(gpuBrowser, server.url + '?renderer=dom', 'GPU compositing, DOM asked for');
+    await stepFigures(gpuBrowser, server.url + '?renderer=webgl', 'GPU compositing, WebGL asked for');
+  } finally {
+    await gpuBrowser.close();
+  }
 } finally {
   await browser.close();
   server.stop();

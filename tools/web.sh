@@ -21,7 +21,8 @@ build_site() {
   mkdir -p "$site"
   cp "$build/cmake/lesogoryevka.js" "$build/cmake/lesogoryevka.wasm" "$site/"
   cp "$root/web/index.html" "$root/web/page.css" "$root/web/page.js" "$root/web/tone_worklet.js" "$site/"
-  cp "$root/web/node_modules/@xterm/xterm/lib/xterm.js" "$root/web/node_modules/@xterm/xterm/css/xterm.css" "$site/"
+  cp "$root/web/node_modules/@xterm/xterm/lib/xterm.js" "$root/web/node_modules/@xterm/xterm/css/xterm.css" \
+    "$root/web/node_modules/@xterm/addon-webgl/lib/addon-webgl.js" "$site/"
   echo "site: $site"
 }
 

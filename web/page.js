@@ -31,6 +31,58 @@
   window.term = term;
   term.open(document.getElementById('screen'));
 
+  // Where the browser composites on a GPU, the WebGL renderer costs the
+  // main thread about a third of the DOM renderer's time per step; where
+  // WebGL is a software rasterizer and the page is composited in software,
+  // it costs about ten times the DOM's. So WebGL draws where it runs on a
+  // GPU (?renderer=webgl or ?renderer=dom chooses outright), the DOM
+  // renderer everywhere else, and again the DOM renderer if the GPU takes
+  // the context away.
+  function webglOnGpu() {
+    let gl = null;
+    try {
+      gl = document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+    if (!gl) return false;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    const lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();  // the probe's context is not kept
+    return !/swiftshader|llvmpipe|softpipe|lavapipe|software/i.test(name);
+  }
+
+  // The renderer's script is fetched only for WebGL. Until it has loaded
+  // and taken over (or failed), termRenderer reads 'loading'.
+  function useWebgl() {
+    const asked = new URLSearchParams(location.search).get('renderer');
+    if (asked === 'dom' || (asked !== 'webgl' && !webglOnGpu())) return;
+    window.termRenderer = 'loading';
+    const script = document.createElement('script');
+    script.src = 'addon-webgl.js';
+    script.onerror = () => {
+      window.termRenderer = 'dom';
+    };
+    script.onload = () => {
+      window.termRenderer = 'dom';
+      try {
+        const webgl = new WebglAddon.WebglAddon();
+        webgl.onContextLoss(() => {
+          webgl.dispose();
+          window.termRenderer = 'dom';
+        });
+        term.loadAddon(webgl);
+        window.termRenderer = 'webgl';
+      } catch (e) {
+        // No WebGL2 after all: the DOM renderer goes on drawing.
+      }
+    };
+    document.head.appendChild(script);
+  }
+  window.termRenderer = 'dom';
+  useWebgl();
+
   // A window narrower than the screen gets a smaller font, never a cut screen.
   function fitFont() {
     term.options.fontSize = kBaseFontSize;

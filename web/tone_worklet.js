@@ -1,24 +1,34 @@
 // The page's square-wave renderer, on the audio thread. Requests arrive with
 // their sample positions, worked out by the program on this clock; every
 // sample is rendered at its position, so a request's length in samples is
-// exactly what the program reckoned. The square is band-limited like the
-// native one (PolyBLEP: edges smoothed over about two samples); its phase
-// runs on from one tone to the next and stands still in a silence.
+// exactly what the program reckoned.
+//
+// The square is the native synthesizer's, sample for sample: its odd
+// harmonics summed only below the cutoff, so nothing lies above half the
+// sample rate and nothing folds back into the audible band. The phase runs
+// on from one tone to the next and stands still in a silence, so a tone
+// never restarts in mid-cycle with a click.
 
-const kAmplitude = 0.25;
+const kAmplitude = 0.25;  // the ideal square's level: -12 dBFS
+// Harmonics stop below this frequency, or below half the sample rate where
+// that is lower.
+const kCutoffHertz = 20000;
+// Enough odd harmonics for every tone from about 20 Hz up.
+const kMaxHarmonics = 512;
 
-// The correction that turns a hard step at phase 0 into a band-limited one;
-// t is the phase, dt the phase step per sample.
-function polyBlep(t, dt) {
-  if (t < dt) {
-    t /= dt;
-    return t + t - t * t - 1;
-  }
-  if (t > 1 - dt) {
-    t = (t - 1) / dt;
-    return t * t + t + t + 1;
-  }
-  return 0;
+// The weight of each odd harmonic: 4 / (pi k) for k = 1, 3, 5, ...
+const kWeights = new Float64Array(kMaxHarmonics);
+for (let n = 0; n < kMaxHarmonics; ++n) kWeights[n] = 4 / (Math.PI * (2 * n + 1));
+
+// Odd harmonics summed for a tone, 0 for one that stays silent: a tone at or
+// above half the sample rate cannot be formed.
+function harmonicsOf(hertz, rate) {
+  const nyquist = rate / 2;
+  if (!(hertz > 0) || hertz >= nyquist) return 0;
+  const limit = Math.min(kCutoffHertz, nyquist);
+  // Odd multiples k = 2n + 1 below the limit; the fundamental always.
+  const count = Math.trunc((limit / hertz - 1) / 2) + 1;
+  return Math.min(Math.max(count, 1), kMaxHarmonics);
 }
 
 class SquareTone extends AudioWorkletProcessor {
@@ -27,7 +37,7 @@ class SquareTone extends AudioWorkletProcessor {
     // Requests known when the node is made (an offline rendering) come along.
     const known = (options && options.processorOptions && options.processorOptions.requests) || [];
     this.queue = known.map((r) => ({ hertz: r.hertz, start: r.start, end: r.end, rendered: 0 }));
-    this.phase = 0;
+    this.phase = 0;  // position in the cycle, 0 to 1; high half first
     this.port.onmessage = (event) => {
       const message = event.data;
       if (message.stop) {
@@ -41,18 +51,28 @@ class SquareTone extends AudioWorkletProcessor {
   }
 
   render(hertz, out, from, to) {
-    // A tone at or above half the sample rate cannot be formed: it stays silent.
-    if (2 * hertz >= sampleRate) {
+    const harmonics = harmonicsOf(hertz, sampleRate);
+    if (harmonics === 0) {
       out.fill(0, from, to);
       return;
     }
-    const dt = hertz / sampleRate;
+    const step = hertz / sampleRate;
     let phase = this.phase;
     for (let i = from; i < to; ++i) {
-      let fall = phase + 0.5;
-      if (fall >= 1) fall -= 1;
-      out[i] = ((phase < 0.5 ? 1 : -1) + polyBlep(phase, dt) - polyBlep(fall, dt)) * kAmplitude;
-      phase += dt;
+      // sin(k a) for odd k by the recurrence s(k+2) = 2 cos(2a) s(k) - s(k-2).
+      const sine = Math.sin(2 * Math.PI * phase);
+      const twiceCos2 = 2 * (1 - 2 * sine * sine);
+      let previous = -sine;  // sin(-a)
+      let current = sine;
+      let sum = 0;
+      for (let n = 0; n < harmonics; ++n) {
+        sum += kWeights[n] * current;
+        const next = twiceCos2 * current - previous;
+        previous = current;
+        current = next;
+      }
+      out[i] = sum * kAmplitude;
+      phase += step;
       if (phase >= 1) phase -= 1;
     }
     this.phase = phase;

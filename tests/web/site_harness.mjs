@@ -49,12 +49,14 @@ export function serve(site) {
   });
 }
 
-export async function launch() {
+// Chromium without a GPU: it composites in software. With gpu set it runs
+// its GPU process on SwiftShader instead, as a browser on a GPU composites.
+export async function launch({ gpu = false } = {}) {
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
     args: [
-      '--disable-gpu',
+      ...(gpu ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : ['--disable-gpu']),
       '--disable-quic',
       '--no-first-run',
       '--disable-background-networking',
