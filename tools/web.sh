@@ -23,6 +23,9 @@ build_site() {
   cp "$root/web/index.html" "$root/web/page.css" "$root/web/page.js" "$root/web/tone_worklet.js" "$site/"
   cp "$root/web/node_modules/@xterm/xterm/lib/xterm.js" "$root/web/node_modules/@xterm/xterm/css/xterm.css" \
     "$root/web/node_modules/@xterm/addon-webgl/lib/addon-webgl.js" "$site/"
+  # The minified files carry no notice of their own: their licences go beside them.
+  cp "$root/web/node_modules/@xterm/xterm/LICENSE" "$site/xterm.LICENSE.txt"
+  cp "$root/web/node_modules/@xterm/addon-webgl/LICENSE" "$site/addon-webgl.LICENSE.txt"
   echo "site: $site"
 }
 
