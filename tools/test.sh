@@ -90,7 +90,7 @@ else
 fi
 
 # Every *_fuzz target, each from a copy of its own seeds in fuzz/corpus/.
-echo "== fuzz targets, $fuzz_runs inputs each"
+echo "== fuzz targets, $fuzz_runs inputs each (a fifth for the slow ones)"
 if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
      -DLESO_FUZZ=ON -DLESO_WERROR=ON -DLESO_TESTS=OFF -DLESO_BENCH=OFF -DLESO_SOUND=OFF; then
   found=0
@@ -98,10 +98,14 @@ if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUI
     [ -f "$target" ] && [ -x "$target" ] || continue
     found=1
     name="$(basename "$target")"
+    # An input of these draws frames through a VT emulator, or expands a whole
+    # entry's cursor addresses: a hundred times slower than the others.
+    runs="$fuzz_runs"
+    case "$name" in presenter_fuzz | terminal_caps_fuzz) runs=$((fuzz_runs / 5)) ;; esac
     corpus="$(mktemp -d)"
     artifacts="$(mktemp -d)"
     cp -r "$root/fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
-    if "$target" -runs="$fuzz_runs" -max_len=4096 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1; then
+    if "$target" -runs="$runs" -max_len=4096 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1; then
       echo "$name: $(grep -E '^#[0-9]+.*DONE' "$log" | tail -n 1)"; echo "$name: passed"; passed=$((passed + 1))
     else
       tail -n 40 "$log"; echo "$name: FAILED (input kept in $artifacts)"; failed=$((failed + 1))
