@@ -25,6 +25,7 @@
 
 #include "console/tone_generator.h"
 #include "console/tune_player.h"
+#include "tests/support/tunes.h"
 
 // The checks of every note are no coverage of the player; left out of the
 // instrumentation, they do not slow down every run.
@@ -38,16 +39,7 @@ NOT_COVERED void check(bool holds) {
   if (!holds) std::abort();
 }
 
-// The notes A..G of octaves 0 to 6 in whole hertz.
-constexpr std::array<std::array<int, 7>, 7> kNoteHertz = {{
-    {65, 73, 82, 87, 98, 110, 123},
-    {131, 147, 165, 175, 196, 220, 247},
-    {262, 294, 330, 349, 392, 440, 494},
-    {523, 587, 659, 699, 784, 880, 988},
-    {1047, 1175, 1319, 1397, 1568, 1760, 1976},
-    {2093, 2350, 2637, 2794, 3136, 3520, 3951},
-    {4186, 4699, 5274, 5588, 6272, 7040, 7902},
-}};
+using console::testing::kNoteHertz;
 
 NOT_COVERED bool isNoteHertz(int hertz) {
   static const auto table = [] {

@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "tests/support/recording_tone_generator.h"
+#include "tests/support/tunes.h"
 
 namespace console {
 namespace {
 
-// C D E F G A B for octaves 0 to 6, in whole hertz.
-constexpr std::array<std::array<int, 7>, 7> kNaturalHertz = {{
-    {65, 73, 82, 87, 98, 110, 123},
-    {131, 147, 165, 175, 196, 220, 247},
-    {262, 294, 330, 349, 392, 440, 494},
-    {523, 587, 659, 699, 784, 880, 988},
-    {1047, 1175, 1319, 1397, 1568, 1760, 1976},
-    {2093, 2350, 2637, 2794, 3136, 3520, 3951},
-    {4186, 4699, 5274, 5588, 6272, 7040, 7902},
-}};
+using testing::kNoteHertz;
 
 // The text the game builds for an octave: a blank in the sign's place.
 std::string octaveText(int octave) { return " " + std::to_string(octave); }
@@ -52,7 +44,7 @@ TEST_F(TunePlayerTest, VictoryTuneRisesThroughAllOctavesInSixteenths) {
   }
 
   std::vector<ToneRequest> expected;
-  for (const auto& octave : kNaturalHertz) {
+  for (const auto& octave : kNoteHertz) {
     for (int hertz : octave) {
       expected.push_back(toneOf(hertz, 64));
       expected.push_back(silenceOf(9));
@@ -84,7 +76,7 @@ TEST_F(TunePlayerTest, EachOctaveHalvesTheTopOctaveRoundingHalfUp) {
     SCOPED_TRACE("octave " + std::to_string(octave));
     generator.clear();
     player.play("O" + std::to_string(octave) + "CDEFGAB");
-    auto expected = kNaturalHertz[static_cast<std::size_t>(octave)];
+    auto expected = kNoteHertz[static_cast<std::size_t>(octave)];
     EXPECT_EQ(hertzOf(generator.requests()), std::vector<int>(expected.begin(), expected.end()));
   }
 }

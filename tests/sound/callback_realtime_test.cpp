@@ -22,6 +22,7 @@
 #include "console/sound/tone_renderer.h"
 #include "console/tune_player.h"
 #include "tests/support/recording_tone_generator.h"
+#include "tests/support/tunes.h"
 
 namespace {
 
@@ -130,17 +131,7 @@ int usleep(useconds_t microseconds) {
 namespace console::sound {
 namespace {
 
-std::vector<ToneRequest> victoryRequests() {
-  RecordingToneGenerator generator;
-  TunePlayer player(generator);
-  Text tune = "CDEFGAB";
-  player.play("L16");
-  for (int octave = 0; octave <= 6; ++octave) {
-    player.play("O " + std::to_string(octave));
-    player.play("X" + player.stringRef(tune));
-  }
-  return generator.requests();
-}
+using testing::victoryRequests;
 
 TEST(CallbackRealtimeTest, TheCountersSeeAnAllocationAndALock) {
   // Without this the test below would pass on hooks that never run.

@@ -16,6 +16,7 @@
 #include "tests/sound/sample_analysis.h"
 #include "tests/sound/spectrum.h"
 #include "tests/support/recording_tone_generator.h"
+#include "tests/support/tunes.h"
 
 namespace console::sound {
 namespace {
@@ -23,17 +24,7 @@ namespace {
 constexpr int kRate = 48000;
 constexpr double kSamplesPerTick = kRate * kTickSeconds;
 
-std::vector<ToneRequest> victoryRequests() {
-  RecordingToneGenerator generator;
-  TunePlayer player(generator);
-  Text tune = "CDEFGAB";
-  player.play("L16");
-  for (int octave = 0; octave <= 6; ++octave) {
-    player.play("O " + std::to_string(octave));
-    player.play("X" + player.stringRef(tune));
-  }
-  return generator.requests();
-}
+using testing::victoryRequests;
 
 // Through the callback's renderer, in device-sized buffers.
 std::vector<float> render(const std::vector<ToneRequest>& requests) {
