@@ -119,7 +119,9 @@ bool expandsSafely(std::string_view pattern) {
     }
     while (op < pattern.size() && std::string_view{":-+# .0123456789"}.find(pattern[op]) != std::string_view::npos) ++op;
     if (op < pattern.size() && (pattern[op] == 's' || pattern[op] == 'l')) return false;
-    i = op - 1;
+    // The operation's own character is used up, as the expansion reads it:
+    // in "%2%%l" the "%" after the width is an operation, and "%l" follows.
+    i = op;
   }
   return true;
 }
