@@ -28,7 +28,6 @@ named "pwnull"); both are found through XDG_RUNTIME_DIR as usual.
 
 import os
 import pty
-import select
 import signal
 import statistics
 import struct
@@ -36,6 +35,8 @@ import subprocess
 import sys
 import threading
 import time
+
+from ending_time import read_until  # the same pty reading as the endings' benchmark
 
 RATE = 48000
 TICK = 2048 / 1193180
@@ -75,23 +76,6 @@ def paths():
     if pipewire_running():
         result["pipewire"] = dict(base_env(), SDL_AUDIODRIVER="pipewire")
     return result
-
-
-def read_until(fd, predicate, timeout):
-    seen = b""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if select.select([fd], [], [], 0.05)[0]:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                return seen, True
-            if not chunk:
-                return seen, True
-            seen += chunk
-            if predicate(seen):
-                return seen, False
-    return seen, False
 
 
 def spawn(binary, env):

@@ -213,7 +213,7 @@ std::uint32_t terminalColor(ColorMode mode, int pcColor) {
     case ColorMode::Mono:
       return TerminalCaps::kNoColor;
     case ColorMode::TrueColor:
-      return 0x1000000u | (static_cast<std::uint32_t>(rgb.r) << 16) | (static_cast<std::uint32_t>(rgb.g) << 8) | rgb.b;
+      return TerminalCaps::rgbColor(rgb.r, rgb.g, rgb.b);
     case ColorMode::Indexed256: {
       static const auto kNearest = [] {
         std::array<std::uint32_t, 16> nearest{};

@@ -57,6 +57,9 @@ struct TerminalCaps {
   // The terminal colour each PC colour becomes (a table index, or the RGB
   // with bit 24 set); equal numbers look alike. kNoColor where there is none.
   static constexpr std::uint32_t kNoColor = 0xFFFFFFFF;
+  static constexpr std::uint32_t rgbColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return 0x1000000u | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+  }
   std::array<std::uint32_t, 16> foregroundColor{};
   std::array<std::uint32_t, 8> backgroundColor{};
   std::string resetAttributes;  // sgr0

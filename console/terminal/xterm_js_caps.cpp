@@ -14,10 +14,6 @@ std::string rgbParameters(const char* kind, palette::Rgb color) {
          std::to_string(color.b);
 }
 
-std::uint32_t rgbColor(palette::Rgb color) {
-  return 0x1000000u | (static_cast<std::uint32_t>(color.r) << 16) | (static_cast<std::uint32_t>(color.g) << 8) |
-         color.b;
-}
 
 }  // namespace
 
@@ -27,12 +23,13 @@ TerminalCaps xtermJsCaps() {
   caps.colorMode = ColorMode::TrueColor;
   SgrParameters codes;
   for (std::size_t pc = 0; pc < 16; ++pc) {
-    codes.foreground[pc] = rgbParameters("38", palette::kPcColors[pc]);
-    caps.foregroundColor[pc] = rgbColor(palette::kPcColors[pc]);
-  }
-  for (std::size_t pc = 0; pc < 8; ++pc) {
-    codes.background[pc] = rgbParameters("48", palette::kPcColors[pc]);
-    caps.backgroundColor[pc] = rgbColor(palette::kPcColors[pc]);
+    const palette::Rgb& rgb = palette::kPcColors[pc];
+    codes.foreground[pc] = rgbParameters("38", rgb);
+    caps.foregroundColor[pc] = TerminalCaps::rgbColor(rgb.r, rgb.g, rgb.b);
+    if (pc < 8) {
+      codes.background[pc] = rgbParameters("48", rgb);
+      caps.backgroundColor[pc] = TerminalCaps::rgbColor(rgb.r, rgb.g, rgb.b);
+    }
   }
   codes.bold = "1";
   codes.blink = "5";

@@ -67,6 +67,17 @@ def test_break_with_ctrl_c_and_from_outside(binary):
             assert "Hit any key to return to system" in "\n".join(game.text())
 
 
+def break_at_the_name_and_leave(game):
+    """At the name prompt, Ctrl+C and a key end the program in good order."""
+    game.wait_text("Введите ваше имя", row=6)
+    game.keys("C-c")
+    game.wait_text("Hit any key to return to system")
+    game.literal("q")
+    status, stty = game.wait_exit()
+    assert status == 0, status
+    assert_terminal_handed_back(game, stty)
+
+
 def test_a_refused_stop_gives_the_terminal_back_to_the_game(binary):
     """The pane's shell leads its session and the game is in its process
     group, which is orphaned (as under `tmux new-session game` or `ssh -t`):
@@ -79,13 +90,7 @@ def test_a_refused_stop_gives_the_terminal_back_to_the_game(binary):
         leave = game.wait_output(b"\x1b[?1049l")
         game.wait_output(b"\x1b[?1049h", leave)
         game.line("")
-        game.wait_text("Введите ваше имя", row=6)
-        game.keys("C-c")
-        game.wait_text("Hit any key to return to system")
-        game.literal("q")
-        status, stty = game.wait_exit()
-        assert status == 0, status
-        assert_terminal_handed_back(game, stty)
+        break_at_the_name_and_leave(game)
 
 
 def test_garbage_input_keeps_the_game_sound(binary):
@@ -104,13 +109,7 @@ def test_garbage_input_keeps_the_game_sound(binary):
         game.keys("Escape")
         time.sleep(0.2)
         game.line("")
-        game.wait_text("Введите ваше имя", row=6)
-        game.keys("C-c")
-        game.wait_text("Hit any key to return to system")
-        game.literal("q")
-        status, stty = game.wait_exit()
-        assert status == 0, status
-        assert_terminal_handed_back(game, stty)
+        break_at_the_name_and_leave(game)
 
 
 def test_vanished_terminal_ends_the_program(binary):
