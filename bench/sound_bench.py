@@ -261,8 +261,10 @@ def file_recorder(path):
 
 PAREC = ["parec", "-d", "null.monitor", "--format=float32le", "--rate=%d" % RATE, "--channels=1",
          "--latency-msec=1", "--raw"]
+# The recording asks for the game's own quantum: a smaller one would set the
+# whole graph's pace, and so change what is measured.
 PW_RECORD = ["pw-record", "--target", "pwnull", "-P", "{ stream.capture.sink=true }", "--format", "f32",
-             "--rate", str(RATE), "--channels", "1", "--latency", "10ms", "-"]
+             "--rate", str(RATE), "--channels", "1", "--latency", "1024", "-"]
 
 
 def parec_recorder(command=PAREC):

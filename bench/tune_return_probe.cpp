@@ -35,9 +35,8 @@ void playTimed(console::TunePlayer& player, const std::string& text, bool sounds
   if (!sounds) return;
   long long now = monotonicNanos();
   auto p = probed->progress();
-  std::printf("return %lld heard %lld first %lld at %lld rendered %lld\n", now,
-              static_cast<long long>(probed->heardNow()), static_cast<long long>(p.firstSample),
-              static_cast<long long>(p.nanos), static_cast<long long>(p.renderedEnd));
+  std::printf("return %lld heard %lld rendered %lld hold %lld\n", now, static_cast<long long>(probed->heardNow()),
+              static_cast<long long>(p.renderedEnd), static_cast<long long>(p.hold));
 }
 
 }  // namespace
@@ -60,8 +59,8 @@ int main(int argc, char** argv) {
     std::printf("no device\n");
     return 1;
   }
-  std::printf("driver %s buffer %d lead %lld\n", generator.driverName(), generator.bufferFrames(),
-              static_cast<long long>(generator.progress().lead));
+  std::printf("driver %s buffer %d hold %lld\n", generator.driverName(), generator.bufferFrames(),
+              static_cast<long long>(generator.progress().hold));
   std::printf("start %lld\n", monotonicNanos());
   std::fflush(stdout);
   probed = &generator;
@@ -84,7 +83,7 @@ int main(int argc, char** argv) {
     playTimed(player, "o 2", false);
     playTimed(player, "x" + player.stringRef(tune), true);
   }
-  std::printf("lead %lld\n", static_cast<long long>(generator.progress().lead));
+  std::printf("hold %lld\n", static_cast<long long>(generator.progress().hold));
   // Let the recording catch the end before the device closes; meanwhile
   // the device is paused, and the callback should not run at all.
   timespec rest{0, 300'000'000};

@@ -28,6 +28,16 @@ std::int64_t steadyNanos() {
 
 }  // namespace
 
+std::int64_t holdFloorOf(std::string_view driver, int bufferFrames) {
+  // A sound server asks for the next buffer once it has room for it, and
+  // keeps only part of its latency in the client's queue, which the pace
+  // shows; PulseAudio puts the rest in its sink, measured at three
+  // quarters of a buffer. Any other device asks while it still plays the
+  // last buffer it got (more, where its first callbacks show more).
+  if (driver == "pulseaudio") return std::int64_t{bufferFrames} * 3 / 4;
+  return bufferFrames;
+}
+
 SdlToneGenerator::SdlToneGenerator()
     : queue_(kQueueSlots), renderer_(queue_, kDeviceSampleRate, kAmplitude), keeper_([this] { openAndKeep(); }) {}
 
@@ -88,6 +98,7 @@ bool SdlToneGenerator::openDevice() {
   bufferFrames_ = obtained.samples;
   driver_ = sdl_->getCurrentAudioDriver();
   if (driver_ == nullptr) driver_ = "";
+  renderer_.setHoldFloor(holdFloorOf(driver_, bufferFrames_));
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "console/sound/request_queue.h"
@@ -28,6 +29,11 @@ inline constexpr int kDeviceSampleRate = 48000;
 inline constexpr int kDeviceBufferFrames = 1024;
 
 struct SdlLibrary;
+
+// The least an SDL audio driver's device holds when it asks for the next
+// buffer, in samples: what plays between the callback and the ear that the
+// callbacks' pace does not show.
+std::int64_t holdFloorOf(std::string_view driver, int bufferFrames);
 
 class SdlToneGenerator final : public ToneGenerator {
  public:

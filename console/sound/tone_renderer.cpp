@@ -10,7 +10,11 @@ namespace console::sound {
 namespace {
 
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
-constexpr std::int64_t kMaxLeadBuffers = 8;
+// The stream's first callbacks, in which a device fills up. One that goes
+// on taking samples faster than it plays them (a file) holds no more for it.
+constexpr std::int64_t kBurstCallbacks = 8;
+// A gap of this many buffers between callbacks is a pause or a stall.
+constexpr std::int64_t kResumeGapBuffers = 4;
 
 std::int64_t samplesAt(std::int64_t nanos, int sampleRate) {
   // Whole seconds and the rest apart, so that no product overflows.
@@ -47,19 +51,8 @@ void ToneRenderer::placeNext(std::int64_t position) {
 
 void ToneRenderer::render(std::span<float> out, std::int64_t nowNanos) {
   std::int64_t first = rendered_;
-  if (streamCallbacks_ == 0) {
-    firstNanos_ = nowNanos;
-    streamOrigin_ = first;
-  }
-  ++streamCallbacks_;
-  ++callbacks_;
-  // A device asks for the next buffer while it still holds the last one,
-  // or it would fall silent between them: the lead is at least a buffer.
-  // One that takes samples faster than it could play them (a file, say)
-  // holds no more for it: the lead stops at a few buffers.
   auto buffer = static_cast<std::int64_t>(out.size());
-  std::int64_t ahead = first - streamOrigin_ - samplesAt(nowNanos - firstNanos_, sampleRate_);
-  lead_ = std::min(std::max({lead_, ahead, buffer}), kMaxLeadBuffers * buffer);
+  learnSchedule(first, buffer, nowNanos);
 
   std::int64_t position = first;
   bool guard = guard_;
@@ -74,12 +67,42 @@ void ToneRenderer::render(std::span<float> out, std::int64_t nowNanos) {
     position += static_cast<std::int64_t>(count);
   }
   rendered_ = position;
-  publish({callbacks_, first, nowNanos, rendered_, haveRun_ ? current_.end : 0, lead_});
+  publish({callbacks_, rendered_, haveRun_ ? current_.end : 0, schedule_, hold_});
+}
+
+void ToneRenderer::learnSchedule(std::int64_t first, std::int64_t buffer, std::int64_t nowNanos) {
+  // A callback this long after the last one follows a pause or a stall:
+  // the device's pace from before says nothing of it now.
+  std::int64_t bufferNanos = buffer * kNanosPerSecond / sampleRate_;
+  if (callbacks_ > 0 && nowNanos - lastNanos_ > kResumeGapBuffers * bufferNanos) windowFilled_ = 0;
+  lastNanos_ = nowNanos;
+  ++callbacks_;
+
+  if (streamCallbacks_ == 0) {
+    firstNanos_ = nowNanos;
+    streamOrigin_ = first;
+    burst_ = 0;
+    windowFilled_ = 0;
+  }
+  // A new stream takes what it has room for faster than it plays it; after
+  // that it asks at its pace, and how far it went ahead is what it holds.
+  if (streamCallbacks_ < kBurstCallbacks) {
+    burst_ = std::max(burst_, first - streamOrigin_ - samplesAt(nowNanos - firstNanos_, sampleRate_));
+  }
+  ++streamCallbacks_;
+  hold_ = std::max(burst_, holdFloor_.load(std::memory_order_relaxed));
+
+  window_[windowNext_] = first - samplesAt(nowNanos, sampleRate_);
+  windowNext_ = (windowNext_ + 1) % kWindow;
+  windowFilled_ = std::min(windowFilled_ + 1, kWindow);
+  schedule_ = std::numeric_limits<std::int64_t>::min();
+  for (std::size_t i = 0; i < windowFilled_; ++i) {
+    schedule_ = std::max(schedule_, window_[(windowNext_ + kWindow - 1 - i) % kWindow]);
+  }
 }
 
 void ToneRenderer::startStream() {
   streamCallbacks_ = 0;
-  lead_ = 0;
   guard_ = true;
 }
 
@@ -88,20 +111,19 @@ void ToneRenderer::publish(const Progress& p) {
   sequence_.store(s + 1, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_release);
   pCallbacks_.store(p.callbacks, std::memory_order_relaxed);
-  pFirstSample_.store(p.firstSample, std::memory_order_relaxed);
-  pNanos_.store(p.nanos, std::memory_order_relaxed);
   pRenderedEnd_.store(p.renderedEnd, std::memory_order_relaxed);
   pLastEnd_.store(p.lastEnd, std::memory_order_relaxed);
-  pLead_.store(p.lead, std::memory_order_relaxed);
+  pSchedule_.store(p.schedule, std::memory_order_relaxed);
+  pHold_.store(p.hold, std::memory_order_relaxed);
   sequence_.store(s + 2, std::memory_order_release);
 }
 
 ToneRenderer::Progress ToneRenderer::progress() const {
   for (;;) {
     std::uint64_t before = sequence_.load(std::memory_order_acquire);
-    Progress p{pCallbacks_.load(std::memory_order_relaxed), pFirstSample_.load(std::memory_order_relaxed),
-               pNanos_.load(std::memory_order_relaxed),     pRenderedEnd_.load(std::memory_order_relaxed),
-               pLastEnd_.load(std::memory_order_relaxed),   pLead_.load(std::memory_order_relaxed)};
+    Progress p{pCallbacks_.load(std::memory_order_relaxed), pRenderedEnd_.load(std::memory_order_relaxed),
+               pLastEnd_.load(std::memory_order_relaxed), pSchedule_.load(std::memory_order_relaxed),
+               pHold_.load(std::memory_order_relaxed)};
     std::atomic_thread_fence(std::memory_order_acquire);
     if ((before & 1) == 0 && sequence_.load(std::memory_order_relaxed) == before) return p;
   }
@@ -109,8 +131,7 @@ ToneRenderer::Progress ToneRenderer::progress() const {
 
 std::int64_t heardSample(const ToneRenderer::Progress& progress, std::int64_t nowNanos, int sampleRate) {
   if (progress.callbacks == 0) return 0;
-  std::int64_t since = std::max<std::int64_t>(0, nowNanos - progress.nanos);
-  std::int64_t heard = progress.firstSample - progress.lead + samplesAt(since, sampleRate);
+  std::int64_t heard = progress.schedule + samplesAt(nowNanos, sampleRate) - progress.hold;
   return std::min(heard, progress.renderedEnd);
 }
 

@@ -69,15 +69,13 @@ TEST_F(ToneRendererTest, SamplesFollowThePlacement) {
   }
 }
 
-TEST(HeardSampleTest, DevicePlaysOnFromWhatItHeldAtTheLastCallback) {
-  // Last callback at 1 s handed over samples 9216 to 10240; the device
-  // asks 2048 samples ahead of the ear.
+TEST(HeardSampleTest, TheEarIsTheHoldBehindTheDevicesSchedule) {
+  // The device asks for sample 9216 at 1 s; it holds 2048 samples then.
   ToneRenderer::Progress progress;
   progress.callbacks = 10;
-  progress.firstSample = 9216;
-  progress.nanos = 1'000'000'000;
+  progress.schedule = 9216 - kRate;
+  progress.hold = 2048;
   progress.renderedEnd = 10240;
-  progress.lead = 2048;
   struct Case {
     std::int64_t nanos;
     std::int64_t heard;
@@ -85,7 +83,7 @@ TEST(HeardSampleTest, DevicePlaysOnFromWhatItHeldAtTheLastCallback) {
   const Case cases[] = {
       {1'000'000'000, 7168},   // at the callback
       {1'010'000'000, 7648},   // 10 ms on: 480 samples
-      {999'000'000, 7168},     // a clock read before the callback
+      {999'000'000, 7120},     // a clock read before the callback
       {1'500'000'000, 10240},  // never past what the device was given
   };
   for (const auto& c : cases) {
@@ -95,26 +93,52 @@ TEST(HeardSampleTest, DevicePlaysOnFromWhatItHeldAtTheLastCallback) {
   EXPECT_EQ(heardSample({}, 5'000'000'000, kRate), 0) << "nothing is heard before the first callback";
 }
 
-TEST(HeardSampleTest, LeadIsTheFurthestTheDeviceRanAheadOfTheClock) {
-  RequestQueue queue(4);
-  ToneRenderer renderer(queue, kRate, 0.25f);
-  std::vector<float> buffer(kBuffer);
-  // Two buffers at once as the device fills up, then one per 1024 samples.
-  const std::int64_t bufferNanos = (1'000'000'000LL * 1024 + kRate - 1) / kRate;
-  const std::int64_t at[] = {0, 0, 0, bufferNanos, 2 * bufferNanos, 3 * bufferNanos + 5'000'000};
-  for (std::int64_t nanos : at) renderer.render(buffer, nanos);
-  EXPECT_EQ(renderer.progress().lead, 2048);
-  EXPECT_EQ(renderer.progress().callbacks, 6);
+// Drives a renderer with buffers at given moments, as a device would.
+class DevicePace {
+ public:
+  explicit DevicePace(std::int64_t floor = 0) { renderer_.setHoldFloor(floor); }
+  void callbackAt(std::int64_t nanos) { renderer_.render(buffer_, nanos); }
+  ToneRenderer::Progress progress() const { return renderer_.progress(); }
+  std::int64_t heardAt(std::int64_t nanos) const { return heardSample(renderer_.progress(), nanos, kRate); }
 
-  // Buffers taken one per 1024 samples from the start still leave the
-  // device holding the last one when it asks for the next.
-  RequestQueue paced(4);
-  ToneRenderer pacedRenderer(paced, kRate, 0.25f);
-  for (int i = 0; i < 4; ++i) pacedRenderer.render(buffer, i * bufferNanos);
-  EXPECT_EQ(pacedRenderer.progress().lead, 1024);
+ private:
+  RequestQueue queue_{4};
+  ToneRenderer renderer_{queue_, kRate, 0.25f};
+  std::vector<float> buffer_ = std::vector<float>(kBuffer);
+};
 
-  for (int i = 0; i < 100; ++i) renderer.render(buffer, 3 * bufferNanos + 5'000'000);
-  EXPECT_EQ(renderer.progress().lead, 8 * 1024) << "a device faster than the clock holds at most a few buffers";
+const std::int64_t kBufferNanos = (1'000'000'000LL * 1024 + kRate - 1) / kRate;
+
+TEST(HeardSampleTest, TheHoldIsWhatTheFirstCallbacksRanAheadOrTheBackendsFloor) {
+  // Three buffers at once as the device fills up, then one per buffer.
+  DevicePace filling;
+  for (std::int64_t nanos : {std::int64_t{0}, std::int64_t{0}, std::int64_t{0}, kBufferNanos, 2 * kBufferNanos}) filling.callbackAt(nanos);
+  EXPECT_EQ(filling.progress().hold, 2048);
+  EXPECT_EQ(filling.progress().callbacks, 5);
+
+  // Paced from the first buffer on: nothing shows, the floor holds.
+  DevicePace paced(768);
+  for (int i = 0; i < 4; ++i) paced.callbackAt(i * kBufferNanos);
+  EXPECT_EQ(paced.progress().hold, 768);
+
+  DevicePace file;  // takes samples faster than it could play them
+  for (int i = 0; i < 100; ++i) file.callbackAt(0);
+  EXPECT_EQ(file.progress().hold, 7 * 1024) << "what the first callbacks took ahead, no more";
+}
+
+TEST(HeardSampleTest, ALateCallbackOrAPauseDoesNotMoveTheEar) {
+  DevicePace device(1024);
+  for (int i = 0; i < 5; ++i) device.callbackAt(i * kBufferNanos);
+  std::int64_t at = 5 * kBufferNanos;
+  std::int64_t onTime = device.heardAt(at);
+  device.callbackAt(at + 4'000'000);  // woke 4 ms late
+  EXPECT_EQ(device.heardAt(at), onTime) << "the schedule is that of the callbacks that were on time";
+
+  // Paused for a second: the callbacks stop, and the device plays silence
+  // of its own; the next one starts a new schedule.
+  std::int64_t resumed = at + 1'000'000'000;
+  device.callbackAt(resumed);
+  EXPECT_EQ(device.heardAt(resumed), 6 * 1024 - 1024) << "the sample asked for, less the hold";
 }
 
 }  // namespace
