@@ -194,9 +194,9 @@ def spans_of(samples, gap=8):
     return spans
 
 
-def run_probe(build, tune, env, recorder_factory, sounded_at_arrival, settle=0.3):
+def run_probe(build, tune, env, recorder_factory, sounded_at_arrival, settle=0.3, prefix=()):
     recorder = recorder_factory()
-    probe = subprocess.run([os.path.join(build, "bench", "tune_return_probe"), tune], env=env,
+    probe = subprocess.run(list(prefix) + [os.path.join(build, "bench", "tune_return_probe"), tune], env=env,
                            capture_output=True, text=True, timeout=60)
     time.sleep(settle)
     returns = [int(line.split()[1]) for line in probe.stdout.splitlines() if line.startswith("return ")]
@@ -343,6 +343,15 @@ def part_load(build):
 
 def load_figures(build, driver, command):
     hogs = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(os.cpu_count() or 2)]
+    # The recording must not be what the load starves: this process and the
+    # recorder it starts run in real time where that is allowed, the game
+    # as an ordinary program.
+    ordinary = ()
+    try:
+        os.sched_setscheduler(0, os.SCHED_RR, os.sched_param(30))
+        ordinary = ("chrt", "--other", "0")
+    except (PermissionError, AttributeError):
+        print("  (the recording runs at ordinary priority: it may lose samples of its own)")
     try:
         factory = parec_recorder(command)
         holder = {}
@@ -350,9 +359,12 @@ def load_figures(build, driver, command):
         def make():
             holder["r"] = factory()
             return holder["r"]
-        header, returns, samples, _ = run_probe(build, "victory", dict(base_env(), SDL_AUDIODRIVER=driver), make, True)
+        header, returns, samples, _ = run_probe(build, "victory", dict(base_env(), SDL_AUDIODRIVER=driver), make, True,
+                                                prefix=ordinary)
         holder["r"].process.terminate()
     finally:
+        if ordinary:
+            os.sched_setscheduler(0, os.SCHED_OTHER, os.sched_param(0))
         for hog in hogs:
             hog.terminate()
             hog.wait()

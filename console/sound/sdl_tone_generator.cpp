@@ -4,6 +4,7 @@
 #include <chrono>
 #include <span>
 
+#include "console/sound/audio_thread_priority.h"
 #include "console/sound/sdl_library.h"
 #include "console/sound/sound_messages.h"
 
@@ -88,8 +89,10 @@ bool SdlToneGenerator::openDevice() {
   // our rate. The buffer may grow to the device's own size: buffers of
   // another size would wait in SDL between the callback and the device,
   // unseen by the callback's reckoning of what the device holds.
+  auto threadsBefore = threadsOfThisProcess();
   device_ = sdl_->openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   settleAudioProbe(device_ != 0, sdl_->getError());
+  raiseThreadsStartedSince(threadsBefore);
   if (device_ == 0) {
     sdl_->quit();
     sdl_ = nullptr;
