@@ -1,13 +1,16 @@
 #include "console/sound/request_queue.h"
 
+#include <algorithm>
+
 namespace console::sound {
 
 RequestQueue::RequestQueue(std::size_t capacity)
     : capacity_(capacity > 0 ? capacity : 1), slots_(std::make_unique<Slot[]>(capacity_)) {}
 
-bool RequestQueue::push(Request request) {
+bool RequestQueue::push(Request request, std::uint64_t placementsReadBefore) {
   std::uint64_t at = pushed_.load(std::memory_order_relaxed);
-  if (at - taken_.load(std::memory_order_acquire) >= capacity_) return false;
+  std::uint64_t free = std::min(taken_.load(std::memory_order_acquire), placementsReadBefore);
+  if (at - free >= capacity_) return false;
   slotOf(at).request = request;
   pushed_.store(at + 1, std::memory_order_release);
   return true;

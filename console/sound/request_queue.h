@@ -27,11 +27,14 @@ class RequestQueue {
   // Allocates the slots: call on the game thread, before the callback runs.
   explicit RequestQueue(std::size_t capacity);
 
-  // Game thread. False when every slot is in use.
-  bool push(Request request);
+  // Game thread. False when every slot is in use. A caller that reads the
+  // placements back says how far it has: the slots of later requests are
+  // not used again, though the callback has placed them.
+  static constexpr std::uint64_t kNoPlacementsRead = ~std::uint64_t{0};
+  bool push(Request request, std::uint64_t placementsReadBefore = kNoPlacementsRead);
   std::uint64_t pushed() const { return pushed_.load(std::memory_order_relaxed); }
   // Requests the callback has placed; those before this count have their
-  // placement readable until the slot is pushed again.
+  // placement readable until the caller says it has read them.
   std::uint64_t taken() const { return taken_.load(std::memory_order_acquire); }
   Placement placementOf(std::uint64_t sequence) const { return slotOf(sequence).placement; }
 

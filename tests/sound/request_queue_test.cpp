@@ -26,6 +26,8 @@ TEST(RequestQueueTest, HandsOverInOrderAndRefusesWhenFull) {
   ASSERT_TRUE(queue.peek(seen));
   EXPECT_EQ(seen.ticks, 2);
   queue.take({82, 246});
+  EXPECT_FALSE(queue.push({660, 1}, 1)) << "the second's placement is not read back yet";
+  EXPECT_EQ(queue.placementOf(1).end, 246);
   ASSERT_TRUE(queue.peek(seen));
   EXPECT_EQ(seen.hertz, 550);
   queue.take({246, 492});
@@ -56,7 +58,7 @@ TEST(RequestQueueTest, TwoThreadsLoseNothingAndReorderNothing) {
     for (std::uint64_t taken = queue.taken(); checked < taken; ++checked) {
       ASSERT_EQ(queue.placementOf(checked).start, static_cast<std::int64_t>(checked));
     }
-    if (queue.push({i, i % 7 + 1})) {
+    if (queue.push({i, i % 7 + 1}, checked)) {
       ++i;
     } else {
       std::this_thread::yield();
