@@ -10,6 +10,7 @@
 // under the fundamental the strongest alias of the synthesized square lies.
 // The backend is SDL's choice, steered by SDL_AUDIODRIVER as usual.
 
+#include <dirent.h>
 #include <time.h>
 
 #include <cstdio>
@@ -29,6 +30,28 @@ long long monotonicNanos() {
 }
 
 console::sound::SdlToneGenerator* probed = nullptr;
+
+// Every thread's switches, willing and not: how often the process woke.
+long long contextSwitches() {
+  long long total = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return 0;
+  while (dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    std::string path = std::string("/proc/self/task/") + entry->d_name + "/status";
+    if (FILE* status = std::fopen(path.c_str(), "r")) {
+      char line[256];
+      long long value = 0;
+      while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "voluntary_ctxt_switches: %lld", &value) == 1) total += value;
+        if (std::sscanf(line, "nonvoluntary_ctxt_switches: %lld", &value) == 1) total += value;
+      }
+      std::fclose(status);
+    }
+  }
+  closedir(tasks);
+  return total;
+}
 
 void playTimed(console::TunePlayer& player, const std::string& text, bool sounds) {
   player.play(text);
@@ -89,8 +112,10 @@ int main(int argc, char** argv) {
   timespec rest{0, 300'000'000};
   nanosleep(&rest, nullptr);
   auto before = generator.progress().callbacks;
+  long long switchesBefore = contextSwitches();
   timespec second{1, 0};
   nanosleep(&second, nullptr);
-  std::printf("idle callbacks per second %lld\n", static_cast<long long>(generator.progress().callbacks - before));
+  std::printf("idle callbacks per second %lld, wake-ups of all threads %lld\n",
+              static_cast<long long>(generator.progress().callbacks - before), contextSwitches() - switchesBefore);
   return 0;
 }

@@ -21,6 +21,8 @@ const SdlLibrary* loadOnce() {
                   find(handle, "SDL_OpenAudioDevice", library.openAudioDevice) &&
                   find(handle, "SDL_CloseAudioDevice", library.closeAudioDevice) &&
                   find(handle, "SDL_PauseAudioDevice", library.pauseAudioDevice) &&
+                  find(handle, "SDL_LockAudioDevice", library.lockAudioDevice) &&
+                  find(handle, "SDL_UnlockAudioDevice", library.unlockAudioDevice) &&
                   find(handle, "SDL_GetCurrentAudioDriver", library.getCurrentAudioDriver);
   if (!complete) {
     dlclose(handle);

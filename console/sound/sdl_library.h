@@ -16,6 +16,8 @@ struct SdlLibrary {
   decltype(&SDL_OpenAudioDevice) openAudioDevice;
   decltype(&SDL_CloseAudioDevice) closeAudioDevice;
   decltype(&SDL_PauseAudioDevice) pauseAudioDevice;
+  decltype(&SDL_LockAudioDevice) lockAudioDevice;
+  decltype(&SDL_UnlockAudioDevice) unlockAudioDevice;
   decltype(&SDL_GetCurrentAudioDriver) getCurrentAudioDriver;
 
   // Loads the library on first use and keeps it for the rest of the run;

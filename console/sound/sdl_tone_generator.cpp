@@ -39,6 +39,13 @@ std::int64_t holdFloorOf(std::string_view driver, int bufferFrames) {
   return bufferFrames;
 }
 
+bool stillsByLock(std::string_view driver) {
+  // Where SDL's own thread calls back and waits on the device's lock;
+  // PipeWire's backend calls back from the client library's loop, which
+  // the lock would stop for good.
+  return driver == "pulseaudio" || driver == "alsa" || driver == "disk";
+}
+
 SdlToneGenerator::SdlToneGenerator()
     : queue_(kQueueSlots), renderer_(queue_, kDeviceSampleRate, kAmplitude), keeper_([this] { openAndKeep(); }) {}
 
@@ -115,7 +122,18 @@ void SdlToneGenerator::calibrate() {
     if (elapsed >= kCalibration && renderer_.progress().callbacks >= kCalibrationCallbacks) break;
     changed_.wait_for(lock, std::chrono::milliseconds(5));
   }
-  sdl_->pauseAudioDevice(device_, 1);
+}
+
+void SdlToneGenerator::still(bool stilled) {
+  if (stilled == stilled_) return;
+  if (!stillsByLock(driver_)) {
+    sdl_->pauseAudioDevice(device_, stilled ? 1 : 0);
+  } else if (stilled) {
+    sdl_->lockAudioDevice(device_);
+  } else {
+    sdl_->unlockAudioDevice(device_);
+  }
+  stilled_ = stilled;
 }
 
 void SdlToneGenerator::openAndKeep() {
@@ -130,16 +148,15 @@ void SdlToneGenerator::openAndKeep() {
 
   std::unique_lock lock(mutex_);
   while (!stopping_) {
+    still(!playing_);
     if (!playing_) {
       changed_.wait(lock, [this] { return stopping_ || playing_; });
       continue;
     }
     changed_.wait_for(lock, kIdleCheck);
-    if (playing_ && idle()) {
-      sdl_->pauseAudioDevice(device_, 1);
-      playing_ = false;
-    }
+    if (playing_ && idle()) playing_ = false;
   }
+  still(false);  // SDL's thread must run to end
   lock.unlock();
   sdl_->closeAudioDevice(device_);
   sdl_->quit();
@@ -162,26 +179,24 @@ void SdlToneGenerator::refresh() {
     sent.placement = queue_.placementOf(sent.sequence);
     sent.placed = true;
   }
+  placementsRead_ = taken;
 }
 
 void SdlToneGenerator::tone(int hertz, int ticks) {
   if (ticks < 1 || state() != State::Ready) return;
   refresh();  // a slot is read back before it is used again
   RequestQueue::Request request{std::max(hertz, 0), ticks};
-  bool queued = queue_.push(request);
+  bool queued = queue_.push(request, placementsRead_);
   {
     // The device must run to make room, or to sound what was just queued.
     std::lock_guard lock(mutex_);
-    if (!playing_) {
-      sdl_->pauseAudioDevice(device_, 0);
-      playing_ = true;
-    }
+    playing_ = true;
   }
   changed_.notify_all();
   while (!queued) {
     std::this_thread::sleep_for(kTick);
     refresh();
-    queued = queue_.push(request);
+    queued = queue_.push(request, placementsRead_);
   }
   sent_.push_back({request.hertz, queue_.pushed() - 1});
 }

@@ -2,8 +2,8 @@
 // The tone generator on the sound device, through SDL's audio subsystem.
 // SDL is loaded and the device opened on a thread of the generator's own,
 // so that nobody waits for it; the device stays open for the whole run and
-// is paused while nothing is queued (the callback then is not called,
-// though SDL itself goes on feeding the device silence). Closing it
+// is stilled while nothing is queued (the callback then is not called, and
+// on most drivers SDL feeds the device nothing either). Closing it
 // instead would cost the next tune a new stream, which on a sound server
 // may take seconds to get going. The audio
 // callback renders the queued requests as a band-limited square wave.
@@ -34,6 +34,12 @@ struct SdlLibrary;
 // buffer, in samples: what plays between the callback and the ear that the
 // callbacks' pace does not show.
 std::int64_t holdFloorOf(std::string_view driver, int bufferFrames);
+
+// Whether the driver's device is stilled between tunes by holding SDL's
+// lock on it, so that SDL stops feeding it silence (the device runs dry
+// and starts again with the next tune); elsewhere it is paused, and SDL
+// goes on feeding it silence.
+bool stillsByLock(std::string_view driver);
 
 class SdlToneGenerator final : public ToneGenerator {
  public:
@@ -75,6 +81,7 @@ class SdlToneGenerator final : public ToneGenerator {
   void openAndKeep();
   bool openDevice();
   void calibrate();
+  void still(bool stilled);
   bool idle() const;
   void refresh();
   static void fill(void* self, std::uint8_t* stream, int bytes);
@@ -82,6 +89,7 @@ class SdlToneGenerator final : public ToneGenerator {
   RequestQueue queue_;
   ToneRenderer renderer_;
   std::deque<Sent> sent_;  // the game thread's view of what it queued
+  std::uint64_t placementsRead_ = 0;
 
   const SdlLibrary* sdl_ = nullptr;
   std::uint32_t device_ = 0;
@@ -92,7 +100,8 @@ class SdlToneGenerator final : public ToneGenerator {
   std::mutex mutex_;  // never taken by the callback
   std::condition_variable changed_;
   bool stopping_ = false;
-  bool playing_ = false;  // device unpaused
+  bool playing_ = false;  // requests are queued or sounding
+  bool stilled_ = false;  // between tunes: see stillsByLock
   std::thread keeper_;
 };
 

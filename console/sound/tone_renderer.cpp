@@ -74,7 +74,12 @@ void ToneRenderer::learnSchedule(std::int64_t first, std::int64_t buffer, std::i
   // A callback this long after the last one follows a pause or a stall:
   // the device's pace from before says nothing of it now.
   std::int64_t bufferNanos = buffer * kNanosPerSecond / sampleRate_;
-  if (callbacks_ > 0 && nowNanos - lastNanos_ > kResumeGapBuffers * bufferNanos) windowFilled_ = 0;
+  // It may have run dry meanwhile, and a device that starts again may lose
+  // the first samples it gets: they are silence.
+  if (callbacks_ > 0 && nowNanos - lastNanos_ > kResumeGapBuffers * bufferNanos) {
+    windowFilled_ = 0;
+    guard_ = true;
+  }
   lastNanos_ = nowNanos;
   ++callbacks_;
 
