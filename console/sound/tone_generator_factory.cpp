@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #if LESO_HAVE_SDL
+#include "console/sound/sound_output_probe.h"
 #include "console/sound/starting_tone_generator.h"
 #endif
 #endif
@@ -37,7 +38,10 @@ bool inRemoteSession() { return isSet("SSH_CONNECTION") || isSet("SSH_CLIENT") |
 
 std::unique_ptr<ToneGenerator> openToneGenerator(SoundChoice choice) {
 #if LESO_HAVE_SDL
-  if (choice == SoundChoice::Automatic && !inRemoteSession()) return std::make_unique<StartingToneGenerator>();
+  // Where nothing could ever sound, SDL is not even loaded.
+  if (choice == SoundChoice::Automatic && !inRemoteSession() && soundOutputMayExist()) {
+    return std::make_unique<StartingToneGenerator>();
+  }
 #else
   (void)choice;
 #endif

@@ -9,7 +9,8 @@
 namespace console::sound {
 
 enum class SoundChoice {
-  // The sound device, unless nobody would hear it (a remote session).
+  // The sound device, unless nobody would hear it: a remote session, or a
+  // machine with no sound output at all (no device, server or driver choice).
   Automatic,
   // The silent generator: no sound library is loaded, no device opened.
   Silent,

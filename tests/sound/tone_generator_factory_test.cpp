@@ -7,34 +7,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 #include "console/sound/silent_tone_generator.h"
+#include "console/sound/sound_output_probe.h"
+#include "tests/support/scoped_variable.h"
 
 namespace console::sound {
 namespace {
 
-// Sets a variable for one test and puts back what was there.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using console::testing::ScopedVariable;
 
 // The sound library of a machine without a sound card writes its
 // complaints straight to file descriptor 2; the test output stays clean.
@@ -54,30 +34,64 @@ class QuietStderr {
   int saved_;
 };
 
+// Not a remote session, whatever the test runs under.
+class LocalSession {
+  ScopedVariable connection_{"SSH_CONNECTION", nullptr};
+  ScopedVariable client_{"SSH_CLIENT", nullptr};
+  ScopedVariable tty_{"SSH_TTY", nullptr};
+};
+
+bool isSilent(ToneGenerator* generator) { return dynamic_cast<SilentToneGenerator*>(generator) != nullptr; }
+
 TEST(ToneGeneratorFactoryTest, RemoteSessionsAndTheSilentChoiceGetTheSilentGenerator) {
+  // Even with a driver chosen, which would otherwise load the library.
+  ScopedVariable driver("SDL_AUDIODRIVER", "dummy");
   for (const char* variable : {"SSH_CONNECTION", "SSH_CLIENT", "SSH_TTY"}) {
     SCOPED_TRACE(variable);
+    LocalSession local;
     ScopedVariable remote(variable, "10.0.0.1 50000 22");
     EXPECT_TRUE(inRemoteSession());
     auto generator = openToneGenerator(SoundChoice::Automatic);
     ASSERT_NE(generator, nullptr);
-    EXPECT_NE(dynamic_cast<SilentToneGenerator*>(generator.get()), nullptr);
+    EXPECT_TRUE(isSilent(generator.get()));
   }
   auto generator = openToneGenerator(SoundChoice::Silent);
-  EXPECT_NE(dynamic_cast<SilentToneGenerator*>(generator.get()), nullptr);
+  EXPECT_TRUE(isSilent(generator.get()));
+}
+
+TEST(ToneGeneratorFactoryTest, TheAutomaticChoiceIsSilentExactlyWhereNoOutputMayExist) {
+  LocalSession local;
+  QuietStderr quiet;
+  // This machine as it is, and with a driver chosen, which always counts.
+  for (const char* driver : {static_cast<const char*>(nullptr), "dummy"}) {
+    SCOPED_TRACE(driver ? driver : "as the machine is");
+    ScopedVariable chosen("SDL_AUDIODRIVER", driver);
+    auto generator = openToneGenerator(SoundChoice::Automatic);
+    ASSERT_NE(generator, nullptr);
+#if LESO_HAVE_SDL
+    EXPECT_EQ(isSilent(generator.get()), !soundOutputMayExist());
+#else
+    EXPECT_TRUE(isSilent(generator.get()));
+#endif
+  }
 }
 
 TEST(ToneGeneratorFactoryTest, AlwaysGivesAGeneratorThatKeepsTimeAtOnce) {
-  // Here or on a machine with a sound card: a device or the silent
-  // fallback, usable before the device has opened.
+  // Silent where no output may exist, the device's generator on the dummy
+  // driver: either is usable before any device has opened.
+  LocalSession local;
   QuietStderr quiet;
-  auto generator = openToneGenerator(SoundChoice::Automatic);
-  ASSERT_NE(generator, nullptr);
-  EXPECT_EQ(generator->waitingCount(), 0);
-  EXPECT_EQ(generator->ticksLeft(), 0);
-  generator->tone(440, 20);
-  EXPECT_GT(generator->ticksLeft() + generator->waitingCount(), 0) << "the tone is under way";
-  generator.reset();  // the device thread has gone before stderr comes back
+  for (const char* driver : {static_cast<const char*>(nullptr), "dummy"}) {
+    SCOPED_TRACE(driver ? driver : "as the machine is");
+    ScopedVariable chosen("SDL_AUDIODRIVER", driver);
+    auto generator = openToneGenerator(SoundChoice::Automatic);
+    ASSERT_NE(generator, nullptr);
+    EXPECT_EQ(generator->waitingCount(), 0);
+    EXPECT_EQ(generator->ticksLeft(), 0);
+    generator->tone(440, 20);
+    EXPECT_GT(generator->ticksLeft() + generator->waitingCount(), 0) << "the tone is under way";
+    generator.reset();  // the device thread has gone before stderr comes back
+  }
 }
 
 }  // namespace
