@@ -12,7 +12,10 @@ namespace console::sound {
 namespace {
 
 constexpr float kAmplitude = 0.25f;  // -12 dBFS
-constexpr std::size_t kQueueSlots = 4096;
+// Room for the longest tune (49 notes, each a tone and a silence) with
+// room to spare: play waits for its tune to sound out, so more slots would
+// only be memory, touched on every sound path.
+constexpr std::size_t kQueueSlots = 256;
 // How long the device runs on silence after opening, so that the callback
 // learns how far ahead of the ear the device asks for samples.
 constexpr auto kCalibration = std::chrono::milliseconds(120);
