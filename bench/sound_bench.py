@@ -199,16 +199,12 @@ def run_probe(build, tune, env, recorder_factory, sounded_at_arrival, settle=0.3
     probe = subprocess.run(list(prefix) + [os.path.join(build, "bench", "tune_return_probe"), tune], env=env,
                            capture_output=True, text=True, timeout=60)
     time.sleep(settle)
-    returns = [int(line.split()[1]) for line in probe.stdout.splitlines() if line.startswith("return ")]
     lines = probe.stdout.splitlines()
-    header = lines[0] if lines else probe.stderr
-    # The first line's hold is read before the stream's first callback, where
-    # it may still be unknown; what the device held is the one after the tune.
-    final_hold = next((line for line in reversed(lines) if line.startswith("hold ")), None)
-    if final_hold and " hold " in header:
-        header = header[:header.index(" hold ")] + " " + final_hold
+    returns = [int(line.split()[1]) for line in lines if line.startswith("return ")]
+    hold = next((line for line in lines if line.startswith("hold ")), "")
+    header = lines[0] + " " + hold if lines else probe.stderr
     global idle
-    idle = next((line for line in probe.stdout.splitlines() if line.startswith("idle")), "")
+    idle = next((line for line in lines if line.startswith("idle")), "")
     samples, time_of = recorder.samples_and_times(sounded_at_arrival)
     return header, returns, samples, time_of
 

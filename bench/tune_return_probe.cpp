@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
     std::printf("no device\n");
     return 1;
   }
-  std::printf("driver %s buffer %d hold %lld\n", generator.driverName(), generator.bufferFrames(),
-              static_cast<long long>(generator.progress().hold));
+  // What the device holds is learnt from the stream's first callbacks, so
+  // it is printed after the tune, not here.
+  std::printf("driver %s buffer %d\n", generator.driverName(), generator.bufferFrames());
   std::printf("start %lld\n", monotonicNanos());
   std::fflush(stdout);
   probed = &generator;
