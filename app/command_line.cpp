@@ -26,8 +26,8 @@ std::string printable(std::string_view argument) {
 CommandLine refuse(std::string_view what, std::string_view argument) {
   CommandLine line;
   line.action = CommandLine::Action::Refuse;
-  line.error = std::string(game::kProgramName) + ": " + std::string(what) + " '" + printable(argument) +
-               "' (see --help)\n";
+  line.error =
+      std::string(game::kProgramName) + ": " + std::string(what) + " '" + printable(argument) + "' (see --help)\n";
   return line;
 }
 
@@ -66,8 +66,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
 
 std::string usageText() {
   const std::string name(game::kProgramName);
-  return "Usage: " + name + " [--mute]\n" +
-         "       " + name + " --help | --version\n"
+  return "Usage: " + name + " [--mute]\n" + "       " + name +
+         " --help | --version\n"
          "A small Russian text role-playing game for an 80x25 colour terminal.\n"
          "\n"
          "  --mute      play the tunes in silence; no sound device is opened\n"
@@ -75,8 +75,6 @@ std::string usageText() {
          "  --version   show the version and exit\n";
 }
 
-std::string versionText() {
-  return std::string(game::kProgramName) + " " + std::string(game::kVersion) + "\n";
-}
+std::string versionText() { return std::string(game::kProgramName) + " " + std::string(game::kVersion) + "\n"; }
 
 }  // namespace app

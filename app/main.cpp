@@ -12,9 +12,9 @@
 #include "app/local_clock.h"
 #include "app/play_game.h"
 #include "app/stderr_capture.h"
-#include "console/sound/tone_generator_factory.h"
 #include "console/terminal.h"
-#include "console/terminal/terminal_factory.h"
+#include "sound/tone_generator_factory.h"
+#include "terminal/terminal_factory.h"
 
 namespace {
 
@@ -35,15 +35,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const app::CommandLine options = app::parseCommandLine(arguments);
   switch (options.action) {
-    case app::CommandLine::Action::Refuse:
-      std::fputs(options.error.c_str(), stderr);
-      return 2;
-    case app::CommandLine::Action::Help:
-      return printToStdout(app::usageText());
-    case app::CommandLine::Action::Version:
-      return printToStdout(app::versionText());
-    case app::CommandLine::Action::Play:
-      break;
+    case app::CommandLine::Action::Refuse: std::fputs(options.error.c_str(), stderr); return 2;
+    case app::CommandLine::Action::Help: return printToStdout(app::usageText());
+    case app::CommandLine::Action::Version: return printToStdout(app::versionText());
+    case app::CommandLine::Action::Play: break;
   }
 
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -57,15 +52,14 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     app::StderrCapture capture;
-    terminal = console::terminal::openTerminal(error);
+    terminal = terminal::openTerminal(error);
     if (!terminal) {
       capture.release();
       std::fprintf(stderr, "lesogoryevka: %s\n", error.c_str());
       return 1;
     }
     // Returns at once: the title does not wait for the sound device.
-    generator = console::sound::openToneGenerator(options.mute ? console::sound::SoundChoice::Silent
-                                                               : console::sound::SoundChoice::Automatic);
+    generator = sound::openToneGenerator(options.mute ? sound::SoundChoice::Silent : sound::SoundChoice::Automatic);
 
     app::LocalClock clock;
     status = app::playGame(*terminal, *generator, clock, error);

@@ -16,11 +16,11 @@ int playGame(console::Terminal& terminal, console::ToneGenerator& generator, con
   console::PresentingKeySource keys(screen, terminal);
   console::LineInput input(screen, keys);
   console::TunePlayer tunes(generator, [&] { terminal.present(screen); });
-  game::Console gameConsole{screen, input, tunes, clock};
+  game::Io gameIo{screen, input, tunes, clock};
 
   int status = 0;
   try {
-    game::runGame(gameConsole);
+    game::runGame(gameIo);
   } catch (const console::ProgramStop& stop) {
     status = stop.status;
   } catch (const std::exception& e) {

@@ -13,7 +13,6 @@ namespace app {
 // the tone generator and the clock, runs the game until it stops and hands
 // the terminal back with the final screen. Returns the exit status; a
 // failure other than the game's own stop is described in `error`.
-int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock,
-             std::string& error);
+int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock, std::string& error);
 
 }  // namespace app

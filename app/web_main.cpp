@@ -9,9 +9,9 @@
 
 #include "app/browser_clock.h"
 #include "app/play_game.h"
-#include "console/sound/tone_generator_factory.h"
 #include "console/terminal.h"
-#include "console/terminal/terminal_factory.h"
+#include "sound/tone_generator_factory.h"
+#include "terminal/terminal_factory.h"
 
 // clang-format off
 EM_JS(void, leso_game_ended, (int status, const char* error), {
@@ -21,8 +21,8 @@ EM_JS(void, leso_game_ended, (int status, const char* error), {
 
 int main() {
   std::string error;
-  std::unique_ptr<console::Terminal> terminal = console::terminal::openTerminal(error);
-  std::unique_ptr<console::ToneGenerator> generator = console::sound::openToneGenerator();
+  std::unique_ptr<console::Terminal> terminal = terminal::openTerminal(error);
+  std::unique_ptr<console::ToneGenerator> generator = sound::openToneGenerator();
   app::BrowserClock clock;
   const int status = app::playGame(*terminal, *generator, clock, error);
   generator.reset();

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/sound/sdl_tone_generator.h"
 #include "console/tune_player.h"
+#include "sound/sdl_tone_generator.h"
 #include "tests/sound/spectrum.h"
 
 namespace {
@@ -29,7 +29,7 @@ long long monotonicNanos() {
   return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
 
-console::sound::SdlToneGenerator* probed = nullptr;
+sound::SdlToneGenerator* probed = nullptr;
 
 // Every thread's switches, willing and not: how often the process woke.
 long long contextSwitches() {
@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "aliasing") == 0) {
     double worst = -1000;
     int worstHertz = 0;
-    for (int hertz : console::sound::everyNoteOfTheTable()) {
-      double decibels = console::sound::strongestNonHarmonicDecibels(hertz, console::sound::kDeviceSampleRate);
+    for (int hertz : sound::everyNoteOfTheTable()) {
+      double decibels = sound::strongestNonHarmonicDecibels(hertz, sound::kDeviceSampleRate);
       std::printf("%5d Hz %7.1f dB\n", hertz, decibels);
       if (decibels > worst) worst = decibels, worstHertz = hertz;
     }
@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   bool victory = argc > 1 && std::strcmp(argv[1], "victory") == 0;
-  console::sound::SdlToneGenerator generator;
-  if (generator.waitUntilSettled() != console::sound::SdlToneGenerator::State::Ready) {
+  sound::SdlToneGenerator generator;
+  if (generator.waitUntilSettled() != sound::SdlToneGenerator::State::Ready) {
     std::printf("no device\n");
     return 1;
   }

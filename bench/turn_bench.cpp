@@ -23,10 +23,10 @@
 #include "console/line_input.h"
 #include "console/program_stop.h"
 #include "console/screen.h"
-#include "console/terminal/presenter.h"
-#include "console/terminal/terminal_caps.h"
 #include "console/tune_player.h"
 #include "game/game_state.h"
+#include "terminal/presenter.h"
+#include "terminal/terminal_caps.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ class NoonClock final : public console::Clock {
 // Keys of the scripted player; marks where each step turn begins and ends.
 class MeasuringKeys final : public console::KeySource {
  public:
-  MeasuringKeys(const console::Screen& screen, console::terminal::Presenter& presenter, std::vector<std::string> lines,
+  MeasuringKeys(const console::Screen& screen, terminal::Presenter& presenter, std::vector<std::string> lines,
                 std::size_t firstMeasured)
       : screen_(screen), presenter_(presenter), lines_(std::move(lines)), firstMeasured_(firstMeasured) {}
 
@@ -92,7 +92,7 @@ class MeasuringKeys final : public console::KeySource {
   bool measuring() const { return !turnBytes_.empty(); }
 
   const console::Screen& screen_;
-  console::terminal::Presenter& presenter_;
+  terminal::Presenter& presenter_;
   std::vector<std::string> lines_;
   std::size_t firstMeasured_;
   std::size_t line_ = 0;
@@ -110,20 +110,20 @@ struct Figures {
   double cpuMedianUs = 0;
 };
 
-Figures runOnce(const console::terminal::TerminalCaps& caps, int steps) {
+Figures runOnce(const terminal::TerminalCaps& caps, int steps) {
   // Title, name, menu; out of the house; down into the field; then to and fro.
   std::vector<std::string> lines = {"", "bench", "n", "w", "d", "d", "d", "s", "s", "s", "s", "s"};
   std::size_t firstMeasured = lines.size();
   for (int i = 0; i < steps; ++i) lines.push_back(i % 2 == 0 ? "d" : "a");
 
   console::Screen screen;
-  console::terminal::Presenter presenter(caps);
+  terminal::Presenter presenter(caps);
   MeasuringKeys keys(screen, presenter, lines, firstMeasured);
   console::LineInput input(screen, keys);
   NoTones tones;
   console::TunePlayer tunes(tones);
   NoonClock clock;
-  game::Console io{screen, input, tunes, clock};
+  game::Io io{screen, input, tunes, clock};
   try {
     game::runGame(io);
   } catch (const console::ProgramStop&) {
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   std::printf("step turn: typing a letter, Enter, the map redrawn, the terminal updated\n");
   for (const char* term : {"xterm-256color", "tmux-256color", "xterm", "screen"}) {
     std::string error;
-    auto caps = console::terminal::loadTerminalCaps({term, {}}, error);
+    auto caps = terminal::loadTerminalCaps({term, {}}, error);
     if (!caps) {
       std::printf("%-16s skipped: %s\n", term, error.c_str());
       continue;

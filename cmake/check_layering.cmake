@@ -1,14 +1,21 @@
-# Refuses the build when a pure layer includes a platform header.
-#   cmake -DLAYER=<name> -DALLOWED=<regex> -DSTAMP=<file> -DFILES=<a;b;...> -P check_layering.cmake
-# Every quoted include of FILES must match ALLOWED; the game and the pure
-# console may see only the pure console's headers, never a terminal or sound one.
+# Refuses the build when a layer includes what it must not.
+#   cmake -DLAYER=<folder/> -DALLOWED=<regex> [-DPURE=PURE] -DSTAMP=<file> -DFILES=<a;b;...> -P check_layering.cmake
+# Every quoted include of FILES must match ALLOWED, so a layer sees only the
+# layers below it and never app/. A PURE layer (the console core and the
+# game) may also include no system header: of the angle-bracket includes,
+# only the C++ library's own (<array>, <cstdint>: no ".h", no folder).
 set(bad "")
 foreach(file IN LISTS FILES)
-  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+[\"<]")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${line}")
-    if(NOT header MATCHES "${ALLOWED}")
-      string(APPEND bad "\n  ${file}: includes \"${header}\"")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\"")
+      if(NOT CMAKE_MATCH_1 MATCHES "${ALLOWED}")
+        string(APPEND bad "\n  ${file}: includes \"${CMAKE_MATCH_1}\"")
+      endif()
+    elseif(PURE AND line MATCHES "^[ \t]*#[ \t]*include[ \t]+<([^>]+)>")
+      if(NOT CMAKE_MATCH_1 MATCHES "^[a-z_]+$")
+        string(APPEND bad "\n  ${file}: includes <${CMAKE_MATCH_1}>")
+      endif()
     endif()
   endforeach()
 endforeach()

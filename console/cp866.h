@@ -14,6 +14,7 @@ namespace console::cp866 {
 
 // Unicode code point of every byte. 0x00 shows as a blank; 0x01-0x1F and
 // 0x7F are the PC glyphs, never control codes.
+// clang-format off
 inline constexpr std::array<char32_t, 256> kToUnicode = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -43,6 +44,7 @@ inline constexpr std::array<char32_t, 256> kToUnicode = {
     U'Ё', U'ё', U'Є', U'є', U'Ї', U'ї', U'Ў', U'ў',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u2116', U'\u00A4', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 // The byte for a code point, or -1 when the code page cannot hold it.
 // Only printable characters (code 32 and up) are looked up: the glyphs of

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/screen.h"
+#include "console/text.h"
 
 namespace console {
 

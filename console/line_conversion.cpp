@@ -101,8 +101,7 @@ NumberResult toFloat(const NumberParts& parts) {
   }
 
   float value = 0;
-  auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value,
-                                   std::chars_format::general);
+  auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     if (leadingPower(parts.intDigits, parts.fracDigits, exponent) > 0) return {0, NumberError::Overflow};
     return {0, NumberError::None};

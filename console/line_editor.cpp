@@ -11,9 +11,7 @@ namespace {
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kFirstPrintable = 32;
 
-bool isWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool isWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // Hides the cursor however the read ends, the program's stop included.
 class CursorHiddenAfterwards {

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+#include "console/text.h"
 
-// A text in the screen's code page: one byte, one cell.
-using Text = std::string;
+namespace console {
 
 // Colour attribute in the PC text-mode layout: bits 0-3 foreground,
 // bits 4-6 background, bit 7 blink.
@@ -47,7 +46,7 @@ class Screen {
   Screen();
 
   void clear();
-  void setColor(std::int16_t color);  // 0..15, or 16..31 blinking; others are ignored
+  void setColor(std::int16_t color);                // 0..15, or 16..31 blinking; others are ignored
   void locate(std::int16_t row, std::int16_t col);  // off-screen positions go to the nearest edge
   void print(std::string_view text, bool endsLine = true);
   void printNumber(float value, bool endsLine = true);  // formatNumber, then a blank

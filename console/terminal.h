@@ -1,6 +1,6 @@
 #pragma once
 // The seam to a real terminal: it shows the screen grid and delivers keys.
-// One backend is chosen in one factory (console/terminal/); tests use fakes.
+// One backend is chosen in one factory (terminal/); tests use fakes.
 
 #include "console/key.h"
 #include "console/screen.h"

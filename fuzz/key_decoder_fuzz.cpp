@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "console/key.h"
-#include "console/terminal/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
 using console::Key;
 using console::KeyCode;
-using console::terminal::KeyDecoder;
+using terminal::KeyDecoder;
 
 void check(bool holds) {
   if (!holds) std::abort();

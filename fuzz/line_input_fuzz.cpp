@@ -17,7 +17,7 @@
 #include "console/line_input.h"
 #include "console/program_stop.h"
 #include "console/screen.h"
-#include "console/terminal/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-void drainInto(console::terminal::KeyDecoder& decoder, std::vector<Key>& keys) {
+void drainInto(terminal::KeyDecoder& decoder, std::vector<Key>& keys) {
   while (auto key = decoder.next()) {
     check(key->code != KeyCode::Char || key->ch >= 32);
     check(key->code != KeyCode::EndOfInput);
@@ -51,7 +51,7 @@ void drainInto(console::terminal::KeyDecoder& decoder, std::vector<Key>& keys) {
 }
 
 std::vector<Key> decode(std::string_view bytes, std::size_t split, bool timeoutAtSplit) {
-  console::terminal::KeyDecoder decoder;
+  terminal::KeyDecoder decoder;
   std::vector<Key> keys;
   decoder.feed(bytes.substr(0, split));
   drainInto(decoder, keys);

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/terminal/presenter.h"
+#include "terminal/presenter.h"
 #include "tests/emulator/capability_sets.h"
 #include "tests/emulator/emulated_terminal.h"
 #include "tests/emulator/random_frames.h"
 
 namespace {
 
-using namespace console::terminal;
+using namespace terminal;
 
 const std::vector<TerminalCaps>& loadedSets() {
   static const std::vector<TerminalCaps> sets = [] {

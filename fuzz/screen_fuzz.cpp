@@ -85,9 +85,11 @@ struct Model {
   }
 };
 
+// clang-format off
 constexpr std::int16_t kEdges[] = {INT16_MIN, INT16_MIN + 1, -32767, -256, -81, -80, -26, -25, -1, 0, 1, 2,
                                    7, 15, 16, 17, 23, 24, 25, 26, 30, 31, 32, 33, 79, 80, 81, 82,
                                    127, 128, 255, 256, 1760, 2000, 2001, INT16_MAX - 1, INT16_MAX};
+// clang-format on
 
 constexpr int kMaxOperations = 64;
 

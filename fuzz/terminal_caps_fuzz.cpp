@@ -12,17 +12,17 @@
 #include <variant>
 
 #include "console/screen.h"
-#include "console/terminal/presenter.h"
-#include "console/terminal/terminal_caps.h"
+#include "terminal/presenter.h"
+#include "terminal/terminal_caps.h"
 
 namespace {
 
-using namespace console::terminal;
+using namespace terminal;
 
 constexpr const char* kNames[] = {
-    "cup",  "setaf", "setab", "sgr0",  "bold", "blink", "cuf",  "cuf1",  "cub",   "cub1",  "cuu",
-    "cuu1", "cud",   "cud1",  "cr",    "civis", "cnorm", "Ss",  "Se",    "smcup", "rmcup", "clear",
-    "bel",  "rmam",  "smam",  "ich",   "ich1", "smir",  "rmir", "kcub1", "kLFT5", "kf1",
+    "cup",  "setaf", "setab", "sgr0", "bold",  "blink", "cuf",  "cuf1",  "cub",   "cub1",  "cuu",
+    "cuu1", "cud",   "cud1",  "cr",   "civis", "cnorm", "Ss",   "Se",    "smcup", "rmcup", "clear",
+    "bel",  "rmam",  "smam",  "ich",  "ich1",  "smir",  "rmir", "kcub1", "kLFT5", "kf1",
 };
 constexpr const char* kFlags[] = {"am", "xenl", "RGB", "Tc"};
 constexpr int kColorCounts[] = {-1, 0, 2, 8, 16, 88, 256, 0x7FFF, 0x1000000};
@@ -32,7 +32,7 @@ struct Variable {
   const char* value;
 };
 constexpr Variable kVariables[] = {
-    {"COLORTERM", "truecolor"}, {"XTERM_VERSION", "XTerm(379)"}, {"VTE_VERSION", "5202"}, {"VTE_VERSION", "x"},
+    {"COLORTERM", "truecolor"}, {"XTERM_VERSION", "XTerm(379)"},    {"VTE_VERSION", "5202"},  {"VTE_VERSION", "x"},
     {"TMUX", "/tmp/tmux"},      {"TERM_PROGRAM", "Apple_Terminal"}, {"KITTY_WINDOW_ID", "1"}, {"STY", "1.pts"},
 };
 

@@ -45,8 +45,8 @@ std::int16_t drawTarget(RandomNumbers& random) {
 
 void askTarget(Game& game, std::int16_t row, std::string_view prompt, console::Text& answer) {
   do {
-    game.console.screen.locate(row, 1);
-    answer = game.console.input.readString(prompt);
+    game.io.screen.locate(row, 1);
+    answer = game.io.input.readString(prompt);
   } while (!isTarget(answer));
 }
 
@@ -79,7 +79,7 @@ void showBout(Screen& screen, const GameState& s) {
 }
 
 void playBout(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   auto& s = game.state;
 
   askTarget(game, 7, "Введите по чему вы бьёте"_cp866, s.attackChoice);
@@ -89,7 +89,7 @@ void playBout(Game& game) {
   blankRun(screen, 10, 1, 20, "w");
   blankRun(screen, 11, 1, 20, "w");
 
-  game.random.reseed(console::secondsSinceMidnight(game.console.clock.timeOfDay()));
+  game.random.reseed(console::secondsSinceMidnight(game.io.clock.timeOfDay()));
   s.enemyAttackRoll = drawTarget(game.random);
   s.enemyDefenceRoll = drawTarget(game.random);
   s.enemyAttack = targetLetter(s.enemyAttackRoll);
@@ -115,7 +115,7 @@ void playBout(Game& game) {
 // The commands are built by appending: GCC 12 at -O3 gives a false
 // -Wrestrict warning on the sum of two strings.
 void playInOctave(Game& game, std::string_view octaveCommand, std::string_view refCommand) {
-  auto& tunes = game.console.tunes;
+  auto& tunes = game.io.tunes;
   console::Text octave(octaveCommand);
   octave += console::formatNumber(game.state.octave);
   tunes.play(octave);
@@ -127,7 +127,7 @@ void playInOctave(Game& game, std::string_view octaveCommand, std::string_view r
 }  // namespace
 
 void fightGovernor(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   auto& s = game.state;
   s.enemyHealth = 10;
   screen.clear();
@@ -144,9 +144,9 @@ void fightGovernor(Game& game) {
 }
 
 void deathEnding(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   auto& s = game.state;
-  auto& tunes = game.console.tunes;
+  auto& tunes = game.io.tunes;
   screen.setColor(4);
   screen.locate(1, 30);
   screen.print("Ты полёг смертью храбрых"_cp866);
@@ -161,14 +161,14 @@ void deathEnding(Game& game) {
 }
 
 void victoryEnding(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   auto& s = game.state;
   screen.clear();
   screen.locate(10, 35);
   screen.setColor(12);
   screen.print("Ты выиграл!"_cp866);
   s.tune = "CDEFGAB";
-  game.console.tunes.play("L16");
+  game.io.tunes.play("L16");
   for (s.octave = 0; s.octave <= 6; ++s.octave) playInOctave(game, "O", "X");
   console::endProgram(0);
 }

@@ -13,10 +13,10 @@ namespace game {
 
 using namespace console::literals;
 
-void waitForEnter(Console& console, std::string_view prompt) { console.input.readNumber(prompt); }
+void waitForEnter(Io& io, std::string_view prompt) { io.input.readNumber(prompt); }
 
-void runGame(Console& console) {
-  Game game(console);
+void runGame(Io& io) {
+  Game game(io);
   runGame(game);
 }
 
@@ -35,7 +35,7 @@ void runGame(Game& game) {
 }
 
 void startGame(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   screen.clear();
   // The position is still 0, 0: no event of the drawing can fire.
   drawMap(game);
@@ -55,14 +55,14 @@ void runTurnLoop(Game& game) {
 }
 
 StepResult promptStep(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   auto& state = game.state;
   screen.setColor(2);
   screen.locate(toInt16(state.playerRow), toInt16(state.playerCol));
   screen.print("@");
   screen.setColor(7);
   screen.locate(23, 1);
-  state.command = game.console.input.readString("команда"_cp866);
+  state.command = game.io.input.readString("команда"_cp866);
   state.moves = state.moves + 1;
   state.hunger = state.hunger + 1;
   blankRun(screen, 1, 1, 80, "*");  // the message row, with the last turn's message
@@ -77,7 +77,7 @@ StepResult dispatchCommand(Game& game) {
   };
   // Tested in this order; the texts differ, so at most one handler runs.
   static constexpr Command kCommands[] = {
-      {"w", moveUp},   {"d", moveRight},     {"s", moveDown},       {"a", moveLeft},
+      {"w", moveUp},   {"d", moveRight},   {"s", moveDown},     {"a", moveLeft},
       {"?", showHelp}, {"e", confirmExit}, {"i", showBackpack},
   };
   for (const Command& command : kCommands) {
@@ -85,15 +85,15 @@ StepResult dispatchCommand(Game& game) {
       return StepResult::Reprompt;
     }
   }
-  game.console.screen.setColor(7);
+  game.io.screen.setColor(7);
   return StepResult::Continue;
 }
 
 StepResult confirmExit(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   screen.setColor(11);
   screen.locate(23, 1);
-  game.state.exitAnswer = game.console.input.readString("ты уверен(y/n)"_cp866);
+  game.state.exitAnswer = game.io.input.readString("ты уверен(y/n)"_cp866);
   return StepResult::Continue;
 }
 

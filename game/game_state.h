@@ -71,7 +71,7 @@ struct GameState {
 enum class StepResult { Continue, Reprompt };
 
 // The console operations the game is written against; nothing else.
-struct Console {
+struct Io {
   console::Screen& screen;
   console::LineInput& input;
   console::TunePlayer& tunes;
@@ -80,13 +80,13 @@ struct Console {
 
 // A pause until Enter: reads a number and throws it away, so Enter goes on,
 // a number before it too, and letters are refused and asked again.
-void waitForEnter(Console& console, std::string_view prompt);
+void waitForEnter(Io& io, std::string_view prompt);
 
 // One run of the game: its state, its console and its random numbers.
 struct Game {
-  explicit Game(Console& io) : console(io) {}
+  explicit Game(Io& operations) : io(operations) {}
 
-  Console& console;
+  Io& io;
   GameState state;
   RandomNumbers random;
 };
@@ -96,7 +96,7 @@ struct Game {
 void setStartValues(GameState& state);
 
 // The whole program: title, name, menu, game. Every stop is endProgram.
-[[noreturn]] void runGame(Console& console);
+[[noreturn]] void runGame(Io& io);
 // The same on a game made by the caller.
 [[noreturn]] void runGame(Game& game);
 

@@ -20,7 +20,7 @@ StepResult pickUpPorridge(Game& game) {
   if (!standsOn(state, kVillage.porridge) || state.porridgeTaken != 0) return StepResult::Continue;
   state.porridgeInPack = 1;
   state.porridgeTaken = 1;
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   screen.setColor(14);
   screen.locate(1, 1);
   screen.print("Взял тарелку манной каши"_cp866);
@@ -28,7 +28,7 @@ StepResult pickUpPorridge(Game& game) {
 }
 
 void checkHunger(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   const float hunger = game.state.hunger;
   // The tests stand apart: above 130 the longer red text covers the yellow one.
   if (hunger > kHungry) {
@@ -50,7 +50,7 @@ void checkHunger(Game& game) {
 }
 
 StepResult showBackpack(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   auto& state = game.state;
   screen.clear();
   screen.setColor(3);
@@ -66,7 +66,7 @@ StepResult showBackpack(Game& game) {
     screen.print("У тебя есть тарелка манной каши"_cp866);
     screen.setColor(7);
     screen.locate(23, 1);
-    state.eatAnswer = game.console.input.readString("Ты хочешь её съесть(y/n)?"_cp866);
+    state.eatAnswer = game.io.input.readString("Ты хочешь её съесть(y/n)?"_cp866);
     if (state.eatAnswer == "y") {
       state.hunger = 0;
       state.porridgeInPack = 0;
@@ -74,7 +74,7 @@ StepResult showBackpack(Game& game) {
   }
   screen.setColor(7);
   screen.locate(23, 1);
-  waitForEnter(game.console, "Для выхода нажми ENTER"_cp866);
+  waitForEnter(game.io, "Для выхода нажми ENTER"_cp866);
   return drawMap(game);
 }
 

@@ -58,7 +58,7 @@ bool standsBesideDoor(const GameState& s, int side) {
 }
 
 StepResult made(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   screen.setColor(2);
   screen.locate(toInt16(game.state.playerRow), toInt16(game.state.playerCol));
   return StepResult::Continue;

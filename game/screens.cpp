@@ -60,7 +60,7 @@ void drawMenu(Screen& screen) {
 console::Text creditLine() { return console::Text(kCreditLine); }
 
 void showTitleScreen(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   screen.clear();
   screen.setColor(13);
   for (std::int16_t c = 1; c <= 80; c = static_cast<std::int16_t>(c + 2)) {
@@ -78,27 +78,27 @@ void showTitleScreen(Game& game) {
   drawTexts(screen, kTitleTexts);
   screen.setColor(2);
   screen.locate(17, 21);
-  waitForEnter(game.console, "Для продолжения игры нажмите ENTER"_cp866);
+  waitForEnter(game.io, "Для продолжения игры нажмите ENTER"_cp866);
   screen.setColor(7);
   screen.clear();
 }
 
 void askPlayerName(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   drawBox(screen, 5, 10);
   screen.locate(6, 30);
   screen.print("Введите ваше имя"_cp866);
   screen.locate(8, 30);
-  game.state.playerName = game.console.input.readString("");
+  game.state.playerName = game.io.input.readString("");
 }
 
 void runMenu(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   auto& choice = game.state.menuChoice;
   drawMenu(screen);
   for (;;) {
     screen.locate(23, 1);
-    choice = game.console.input.readString("");
+    choice = game.io.input.readString("");
     if (choice == "e") console::endProgram(0);
     if (choice == "h") {
       showStory(game);
@@ -110,7 +110,7 @@ void runMenu(Game& game) {
 }
 
 void showStory(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   screen.clear();
   screen.locate(3, 30);
   screen.setColor(14);
@@ -128,12 +128,12 @@ void showStory(Game& game) {
   screen.print(" И тут ты совершенно безоружный и безпомощный решаешся вступить с ним"_cp866);
   screen.print(" в схватку.Убей наместника и освободи деревню."_cp866);
   screen.locate(23, 1);
-  waitForEnter(game.console, "Нажми ENTER"_cp866);
+  waitForEnter(game.io, "Нажми ENTER"_cp866);
   screen.setColor(7);
 }
 
 StepResult showHelp(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   screen.clear();
   screen.setColor(14);
   screen.print("w-символ перемещается вверх"_cp866);
@@ -144,7 +144,7 @@ StepResult showHelp(Game& game) {
   screen.print("e-выход"_cp866);
   screen.setColor(7);
   screen.locate(23, 1);
-  waitForEnter(game.console, "Нажми ENTER"_cp866);
+  waitForEnter(game.io, "Нажми ENTER"_cp866);
   return drawMap(game);
 }
 

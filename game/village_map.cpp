@@ -44,7 +44,7 @@ void printRuns(Screen& screen, std::span<const Run> runs, std::string_view fill)
 // Each "#" is a locate and a print of its own, the corners drawn twice; the
 // inside, the cells between the walls, is blanked row by row.
 void drawHouse(Game& game, std::size_t index) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   screen.setColor(8);
   House& house = game.state.houses[index];
   house = kHouses[index];
@@ -96,7 +96,7 @@ bool standsOn(const GameState& state, Position cell) {
 // Besides, each house writes its record of the House table, which the moves
 // read, right before it is drawn.
 StepResult drawMap(Game& game) {
-  auto& screen = game.console.screen;
+  auto& screen = game.io.screen;
   auto& state = game.state;
 
   if (pickUpPorridge(game) == StepResult::Reprompt) return StepResult::Reprompt;

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 struct FloatCase {
   float value;
   const char* expected;
@@ -87,8 +86,7 @@ TEST(FormatNumber, SixteenBitIntegers) {
     const char* expected;
   };
   const Case cases[] = {
-      {0, " 0"}, {2, " 2"}, {-2, "-2"}, {10, " 10"}, {150, " 150"},
-      {32767, " 32767"}, {-32768, "-32768"},
+      {0, " 0"}, {2, " 2"}, {-2, "-2"}, {10, " 10"}, {150, " 150"}, {32767, " 32767"}, {-32768, "-32768"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(console::formatNumber(c.value), c.expected) << "value " << c.value;

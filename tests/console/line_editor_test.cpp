@@ -64,49 +64,41 @@ TEST_F(EditorTest, EditingKeys) {
       {"left three", typed("hello") + pressed(K::Left, 3), "hello", 12, "hello"},
       {"left stops at 0", typed("ab") + pressed(K::Left, 5) + typed("X"), "Xb", 11, "Xb"},
       {"overwrite", typed("hello") + pressed(K::Left, 3) + typed("X"), "heXlo", 13, "heXlo"},
-      {"insert", typed("hello") + pressed(K::Left, 3) + pressed(K::Insert) + typed("X"), "heXllo", 13,
-       "heXllo"},
-      {"insert stays on while typing", typed("abc") + pressed(K::Home) + pressed(K::Insert) + typed("XY"),
-       "XYabc", 12, "XYabc"},
-      {"insert toggled twice", typed("abc") + pressed(K::Home) + pressed(K::Insert, 2) + typed("X"), "Xbc",
-       11, "Xbc"},
+      {"insert", typed("hello") + pressed(K::Left, 3) + pressed(K::Insert) + typed("X"), "heXllo", 13, "heXllo"},
+      {"insert stays on while typing", typed("abc") + pressed(K::Home) + pressed(K::Insert) + typed("XY"), "XYabc", 12,
+       "XYabc"},
+      {"insert toggled twice", typed("abc") + pressed(K::Home) + pressed(K::Insert, 2) + typed("X"), "Xbc", 11, "Xbc"},
       {"backspace at the end", typed("hello") + pressed(K::Backspace), "hell", 14, "hell"},
       {"backspace inside", typed("hello") + pressed(K::Left, 2) + pressed(K::Backspace), "helo", 12, "helo"},
-      {"backspace at 0 deletes under", typed("hello") + pressed(K::Home) + pressed(K::Backspace), "ello", 10,
-       "ello"},
+      {"backspace at 0 deletes under", typed("hello") + pressed(K::Home) + pressed(K::Backspace), "ello", 10, "ello"},
       {"backspace on empty line", pressed(K::Backspace), "", 10, ""},
-      {"backspace keeps insert", typed("abc") + pressed(K::Left) + pressed(K::Insert) +
-                                     pressed(K::Backspace) + typed("X"),
-       "aXc", 12, "aXc"},
+      {"backspace keeps insert",
+       typed("abc") + pressed(K::Left) + pressed(K::Insert) + pressed(K::Backspace) + typed("X"), "aXc", 12, "aXc"},
       {"del under", typed("hello") + pressed(K::Home) + pressed(K::Delete), "ello", 10, "ello"},
       {"del at the end", typed("hello") + pressed(K::Delete), "hello", 15, "hello"},
       {"right over text", typed("abc") + pressed(K::Home) + pressed(K::Right) + typed("X"), "aXc", 12, "aXc"},
       {"right at the end types a blank", typed("ab") + pressed(K::Right) + typed("c"), "ab c", 14, "ab c"},
-      {"home and end", typed("abc") + pressed(K::Home) + typed("X") + pressed(K::End) + typed("Y"), "XbcY",
-       14, "XbcY"},
+      {"home and end", typed("abc") + pressed(K::Home) + typed("X") + pressed(K::End) + typed("Y"), "XbcY", 14, "XbcY"},
       {"ctrl+left", typed("foo bar") + pressed(K::CtrlLeft) + typed("X"), "foo Xar", 15, "foo Xar"},
       {"ctrl+left twice", typed("foo bar") + pressed(K::CtrlLeft, 2) + typed("X"), "Xoo bar", 11, "Xoo bar"},
       {"ctrl+left from inside a word", typed("foo bar") + pressed(K::Left) + pressed(K::CtrlLeft) + typed("X"),
        "foo Xar", 15, "foo Xar"},
-      {"ctrl+left: punctuation separates", typed("x=1+y2") + pressed(K::CtrlLeft) + typed("X"), "x=1+X2", 15,
-       "x=1+X2"},
-      {"ctrl+left: cyrillic separates", typed("abжжcd"_cp866) + pressed(K::CtrlLeft) + typed("X"),
-       "abжжXd"_cp866, 15, "abжжXd"},
+      {"ctrl+left: punctuation separates", typed("x=1+y2") + pressed(K::CtrlLeft) + typed("X"), "x=1+X2", 15, "x=1+X2"},
+      {"ctrl+left: cyrillic separates", typed("abжжcd"_cp866) + pressed(K::CtrlLeft) + typed("X"), "abжжXd"_cp866, 15,
+       "abжжXd"},
       {"ctrl+right", typed("foo bar") + pressed(K::Home) + pressed(K::CtrlRight) + typed("X"), "foo Xar", 15,
        "foo Xar"},
-      {"ctrl+right past the last word", typed("foo bar") + pressed(K::Home) + pressed(K::CtrlRight, 2) +
-                                            typed("X"),
+      {"ctrl+right past the last word", typed("foo bar") + pressed(K::Home) + pressed(K::CtrlRight, 2) + typed("X"),
        "foo barX", 18, "foo barX"},
-      {"ctrl+right over separators", typed("a -- b") + pressed(K::Home) + pressed(K::CtrlRight) + typed("X"),
-       "a -- X", 16, "a -- X"},
+      {"ctrl+right over separators", typed("a -- b") + pressed(K::Home) + pressed(K::CtrlRight) + typed("X"), "a -- X",
+       16, "a -- X"},
       {"ctrl+end", typed("hello") + pressed(K::Left, 3) + pressed(K::CtrlEnd), "he", 12, "he"},
       {"esc", typed("hello") + pressed(K::Escape) + typed("ab"), "ab", 12, "ab"},
       {"tab from 0", pressed(K::Tab) + typed("X"), "        X", 19, "        X"},
       {"tab from 2", typed("ab") + pressed(K::Tab) + typed("X"), "ab      X", 19, "ab      X"},
       {"tab from a multiple of 8", typed("abcdefgh") + pressed(K::Tab) + typed("X"), "abcdefgh        X", 27,
        "abcdefgh        X"},
-      {"tab overwrites", typed("abcdefghij") + pressed(K::Home) + pressed(K::Tab), "        ij", 18,
-       "        ij"},
+      {"tab overwrites", typed("abcdefghij") + pressed(K::Home) + pressed(K::Tab), "        ij", 18, "        ij"},
       {"tab inserts", typed("ab") + pressed(K::Home) + pressed(K::Insert) + pressed(K::Tab), "        ab", 18,
        "        ab"},
       {"ctrl+j ignored", typed("ab") + pressed(K::CtrlJ) + typed("c"), "abc", 13, "abc"},
@@ -135,10 +127,9 @@ TEST_F(EditorTest, WhichKeysEndInsertMode) {
     bool insertAfter;
   };
   const std::vector<Case> cases = {
-      {K::Left, false},      {K::Right, false},    {K::Home, false},     {K::End, false},
-      {K::CtrlLeft, false},  {K::CtrlRight, false}, {K::CtrlEnd, false}, {K::Escape, false},
-      {K::CtrlJ, false},     {K::Backspace, true}, {K::Delete, true},    {K::Tab, true},
-      {K::NoFunction, true}, {K::Function, true},  {K::Insert, false},
+      {K::Left, false},      {K::Right, false},   {K::Home, false},      {K::End, false},     {K::CtrlLeft, false},
+      {K::CtrlRight, false}, {K::CtrlEnd, false}, {K::Escape, false},    {K::CtrlJ, false},   {K::Backspace, true},
+      {K::Delete, true},     {K::Tab, true},      {K::NoFunction, true}, {K::Function, true}, {K::Insert, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
@@ -156,9 +147,8 @@ TEST_F(EditorTest, WhichKeysEndInsertMode) {
 
 TEST_F(EditorTest, CursorVisibleWhileWaitingHiddenAfter) {
   edit(typed("a") + pressed(K::Insert) + typed("b") + pressed(K::Insert));
-  EXPECT_EQ(shapes, (std::vector<CursorShape>{CursorShape::Underline, CursorShape::Underline,
-                                              CursorShape::HalfBlock, CursorShape::HalfBlock,
-                                              CursorShape::Underline}));
+  EXPECT_EQ(shapes, (std::vector<CursorShape>{CursorShape::Underline, CursorShape::Underline, CursorShape::HalfBlock,
+                                              CursorShape::HalfBlock, CursorShape::Underline}));
   EXPECT_EQ(visible, std::vector<bool>(5, true));
   EXPECT_FALSE(screen.cursorVisible());
 }
@@ -172,8 +162,8 @@ TEST_F(EditorTest, InsertModeOffAtStart) {
 
 TEST_F(EditorTest, LineWrapsOverTheRowEnd) {
   screen.locate(5, 75);
-  std::vector<Key> script = typed("abcdefghij") + pressed(K::Home) + pressed(K::End) + pressed(K::Left, 5) +
-                            pressed(K::Left);
+  std::vector<Key> script =
+      typed("abcdefghij") + pressed(K::Home) + pressed(K::End) + pressed(K::Left, 5) + pressed(K::Left);
   EXPECT_EQ(edit(script), "abcdefghij");
   EXPECT_EQ(trimmedRowUtf8(screen, 5, 75), "abcdef");
   EXPECT_EQ(trimmedRowUtf8(screen, 6), "ghij");
@@ -244,8 +234,8 @@ TEST_F(EditorTest, LineHoldsAtMost255Characters) {
 
 TEST_F(EditorTest, FullLineTakesOverwritesButNotInserts) {
   screen.locate(1, 1);
-  Text line = edit(typed(std::string(255, 'a')) + pressed(K::Home) + typed("b") + pressed(K::Insert) +
-                   typed("c") + pressed(K::Right) + pressed(K::End) + pressed(K::Right));
+  Text line = edit(typed(std::string(255, 'a')) + pressed(K::Home) + typed("b") + pressed(K::Insert) + typed("c") +
+                   pressed(K::Right) + pressed(K::End) + pressed(K::Right));
   EXPECT_EQ(line, "b" + std::string(254, 'a'));
   EXPECT_EQ(keys.beeps(), (std::vector<std::size_t>{259, 262}));
 }

@@ -56,9 +56,7 @@ struct Position {
   friend bool operator==(const Position&, const Position&) = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Position& p) {
-  return out << "(" << p.row << "," << p.col << ")";
-}
+std::ostream& operator<<(std::ostream& out, const Position& p) { return out << "(" << p.row << "," << p.col << ")"; }
 
 Position cursorOf(const Screen& screen) { return {screen.cursorRow(), screen.cursorCol()}; }
 
@@ -138,12 +136,9 @@ TEST(ScreenPrintNumber, WritesNumberAndBlankUnderTheFitRule) {
     Position cursorAfter;
   };
   const Case cases[] = {
-      {10.0f, 78, false, " 10 ", {6, 1}, {6, 5}},
-      {10.0f, 77, false, " 10 ", {5, 77}, {5, kPending}},
-      {10.0f, 1, true, " 10 ", {5, 1}, {6, 1}},
-      {-2.0f, 1, false, "-2 ", {5, 1}, {5, 4}},
-      {0.0f, 1, false, " 0 ", {5, 1}, {5, 4}},
-      {150.0f, 79, false, " 150 ", {6, 1}, {6, 6}},
+      {10.0f, 78, false, " 10 ", {6, 1}, {6, 5}}, {10.0f, 77, false, " 10 ", {5, 77}, {5, kPending}},
+      {10.0f, 1, true, " 10 ", {5, 1}, {6, 1}},   {-2.0f, 1, false, "-2 ", {5, 1}, {5, 4}},
+      {0.0f, 1, false, " 0 ", {5, 1}, {5, 4}},    {150.0f, 79, false, " 150 ", {6, 1}, {6, 6}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "printNumber " << c.value << " from column " << c.col);
@@ -256,10 +251,8 @@ TEST(ScreenLocate, AcceptsTheScreenAndPullsOtherPositionsOntoIt) {
     Position expected;
   };
   const Case cases[] = {
-      {1, 1, {1, 1}},        {25, 80, {25, 80}},     {12, 40, {12, 40}},
-      {0, 5, {1, 5}},        {26, 5, {25, 5}},       {5, 0, {5, 1}},
-      {5, 81, {5, 80}},      {-1, -1, {1, 1}},       {-32768, 32767, {1, 80}},
-      {32767, -32768, {25, 1}},
+      {1, 1, {1, 1}}, {25, 80, {25, 80}}, {12, 40, {12, 40}}, {0, 5, {1, 5}},           {26, 5, {25, 5}},
+      {5, 0, {5, 1}}, {5, 81, {5, 80}},   {-1, -1, {1, 1}},   {-32768, 32767, {1, 80}}, {32767, -32768, {25, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "locate " << c.row << "," << c.col);
@@ -371,8 +364,8 @@ TEST(ScreenStepBack, MovesOneCellBackAcrossRows) {
     Position expected;
   };
   const Case cases[] = {
-      {{1, 5}, {1, 4}},   {{3, kPending}, {3, 80}}, {{2, 1}, {1, 80}},
-      {{1, 1}, {1, 1}},   {{25, 1}, {24, 80}},      {{25, kPending}, {25, 80}},
+      {{1, 5}, {1, 4}}, {{3, kPending}, {3, 80}}, {{2, 1}, {1, 80}},
+      {{1, 1}, {1, 1}}, {{25, 1}, {24, 80}},      {{25, kPending}, {25, 80}},
   };
   for (const auto& c : cases) {
     Screen screen;

@@ -89,8 +89,7 @@ TEST_F(TunePlayerTest, NoteLengthSetsToneAndSilenceTicks) {
   };
   // d = 800 / length; 7d/8 sounds, d/8 is silent, each part p lasts p + p/2.
   const Case cases[] = {
-      {1, 1050, 150}, {2, 525, 75}, {4, 262, 37}, {8, 130, 18},
-      {16, 64, 9},    {32, 31, 4},  {64, 15, 1},
+      {1, 1050, 150}, {2, 525, 75}, {4, 262, 37}, {8, 130, 18}, {16, 64, 9}, {32, 31, 4}, {64, 15, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("L" + std::to_string(c.length));
@@ -127,11 +126,8 @@ TEST(TunePlayerReadingTest, LowerCaseAndBlanksReadAsTheSameCommands) {
     const char* same;
   };
   const Case cases[] = {
-      {"cdefgab", "CDEFGAB"},
-      {"l8o3c", "L8O3C"},
-      {"o 2 d", "O2D"},
-      {"  L 1 6 O  5 E ", "L16O5E"},
-      {"l1 6o2 g", "L16O2G"},
+      {"cdefgab", "CDEFGAB"},        {"l8o3c", "L8O3C"},     {"o 2 d", "O2D"},
+      {"  L 1 6 O  5 E ", "L16O5E"}, {"l1 6o2 g", "L16O2G"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\" against \"" + c.same + "\"");

@@ -19,6 +19,7 @@ struct Form {
 };
 
 // Each boundary of the valid forms, and one step past it.
+// clang-format off
 const Form kForms[] = {
     {"NUL", {"\0", 1}, Status::Complete, 1, 0},
     {"last ASCII", "\x7F", Status::Complete, 1, 0x7F},
@@ -57,6 +58,7 @@ const Form kForms[] = {
     {"overlong cut off is already malformed", "\xE0\x80", Status::Malformed, 1, 0},
     {"beyond U+10FFFF cut off is already malformed", "\xF4\x90", Status::Malformed, 1, 0},
 };
+// clang-format on
 
 TEST(Utf8Codec, DecidesEveryForm) {
   for (const Form& form : kForms) {
@@ -90,9 +92,9 @@ TEST(Utf8Codec, CountsAndCutsCharactersWithBadBytesAsOneEach) {
       {"ab", 2, 2},
       {"Окно", 4, 4},
       {"×8", 2, 3},
-      {"\xC0\x80z", 3, 2},       // an overlong form is two bad bytes
-      {"\xED\xA0\x80", 3, 2},    // a surrogate is three
-      {"a\xE2\x95", 2, 3},       // a cut-off end is one
+      {"\xC0\x80z", 3, 2},     // an overlong form is two bad bytes
+      {"\xED\xA0\x80", 3, 2},  // a surrogate is three
+      {"a\xE2\x95", 2, 3},     // a cut-off end is one
   };
   for (const Case& c : cases) {
     EXPECT_EQ(console::utf8::characterCount(c.text), c.count) << c.text;

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "console/screen.h"
-#include "console/terminal/presenter.h"
-#include "console/terminal/terminal_caps.h"
+#include "terminal/presenter.h"
+#include "terminal/terminal_caps.h"
 
 int main() {
-  using namespace console::terminal;
+  using namespace terminal;
   std::string error;
   auto caps = loadTerminalCaps(TerminalEnvironment::fromProcess(), error);
   if (!caps) {

@@ -1,6 +1,6 @@
 #include "tests/emulator/capability_sets.h"
 
-namespace console::terminal::emulator {
+namespace terminal::emulator {
 
 const std::vector<CapabilitySet>& capabilitySets() {
   static const std::vector<CapabilitySet> sets = {
@@ -15,13 +15,17 @@ const std::vector<CapabilitySet>& capabilitySets() {
       {"vt220", "vt220", {}, nullptr},
       {"ansi", "ansi", {}, nullptr},
       {"xterm without xenl", "xterm", {}, [](TerminfoEntry& e) { e.flags.erase("xenl"); }},
-      {"ansi with insert mode only", "ansi", {},
+      {"ansi with insert mode only",
+       "ansi",
+       {},
        [](TerminfoEntry& e) {
          e.strings.erase("ich");
          e.strings["smir"] = "\x1b[4h";
          e.strings["rmir"] = "\x1b[4l";
        }},
-      {"xterm, colour strings of two sequences", "xterm", {},
+      {"xterm, colour strings of two sequences",
+       "xterm",
+       {},
        [](TerminfoEntry& e) {
          e.strings["setaf"] = "\x1b[3%p1%dm\x1b[24m";
          e.strings["setab"] = "\x1b[4%p1%dm\x1b[24m";
@@ -37,4 +41,4 @@ std::optional<TerminalCaps> loadCapabilitySet(const CapabilitySet& set, std::str
   return interpretTerminfoEntry(*entry, TerminalEnvironment{set.term, set.variables}, error);
 }
 
-}  // namespace console::terminal::emulator
+}  // namespace terminal::emulator

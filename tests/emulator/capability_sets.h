@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 
-namespace console::terminal::emulator {
+namespace terminal::emulator {
 
 struct CapabilitySet {
   const char* label;
@@ -26,4 +26,4 @@ const std::vector<CapabilitySet>& capabilitySets();
 // not installed.
 std::optional<TerminalCaps> loadCapabilitySet(const CapabilitySet& set, std::string& error);
 
-}  // namespace console::terminal::emulator
+}  // namespace terminal::emulator

@@ -8,7 +8,14 @@
 
 #include "console/glyphs.h"
 
-namespace console::terminal::emulator {
+namespace terminal::emulator {
+
+using console::backgroundOf;
+using console::blinks;
+using console::Cell;
+using console::CursorShape;
+using console::foregroundOf;
+using console::Screen;
 
 namespace {
 
@@ -99,8 +106,8 @@ struct Callbacks {
 namespace {
 
 const VTermScreenCallbacks kScreenCallbacks = {
-    Callbacks::damage, Callbacks::moverect, nullptr, Callbacks::settermprop, nullptr, nullptr, Callbacks::pushline,
-    nullptr,
+    Callbacks::damage, Callbacks::moverect, nullptr, Callbacks::settermprop, nullptr,
+    nullptr,           Callbacks::pushline, nullptr,
 };
 
 }  // namespace
@@ -141,11 +148,11 @@ std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCa
       bool sameColor = caps.colorMode == ColorMode::Mono
                            ? fg == bg
                            : caps.foregroundColor[fg] == caps.backgroundColor[bg] && !caps.foregroundBold[fg];
-      bool blank = glyphs::isBlank(cell.ch) || sameColor;
+      bool blank = console::glyphs::isBlank(cell.ch) || sameColor;
 
       std::string text = shown.chars[0] == 0 ? " " : utf8(shown.chars[0]);
       if (shown.chars[0] != 0 && shown.chars[1] != 0) text += "+";
-      std::string expected = blank ? " " : std::string{glyphs::utf8Of(cell.ch)};
+      std::string expected = blank ? " " : std::string{console::glyphs::utf8Of(cell.ch)};
       if (text != expected) report(at(row, col) + "text \"" + text + "\", expected \"" + expected + "\"");
 
       std::uint32_t background = colorCode(shown.bg, false);
@@ -162,7 +169,8 @@ std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCa
         report(at(row, col) + "bold " + std::to_string(shown.attrs.bold));
       }
       bool blink = blinks(cell.attr) && !codes.blink.empty();
-      if (static_cast<bool>(shown.attrs.blink) != blink) report(at(row, col) + "blink " + std::to_string(shown.attrs.blink));
+      if (static_cast<bool>(shown.attrs.blink) != blink)
+        report(at(row, col) + "blink " + std::to_string(shown.attrs.blink));
     }
   }
 
@@ -182,7 +190,7 @@ std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCa
     }
     if (!caps.cursorShape[static_cast<std::size_t>(screen.cursorShape())].empty()) {
       int expected = screen.cursorShape() == CursorShape::Underline ? VTERM_PROP_CURSORSHAPE_UNDERLINE
-                                                                     : VTERM_PROP_CURSORSHAPE_BLOCK;
+                                                                    : VTERM_PROP_CURSORSHAPE_BLOCK;
       if (cursorShape_ != expected || !cursorBlink_) {
         report("cursor shape " + std::to_string(cursorShape_) + (cursorBlink_ ? " blinking" : " steady") +
                ", expected " + std::to_string(expected) + " blinking");
@@ -207,18 +215,15 @@ void EmulatedTerminal::disturb(Chooser& choose) {
         break;
       }
       case 1:
-        bytes += "\x1b[" + std::to_string(1 + choose.below(kRows)) + ";" + std::to_string(1 + choose.below(kCols)) + "H";
+        bytes +=
+            "\x1b[" + std::to_string(1 + choose.below(kRows)) + ";" + std::to_string(1 + choose.below(kCols)) + "H";
         break;
       case 2:
         bytes += choose.below(2) == 0 ? "\x1b[?25l" : "\x1b[?25h";
         bytes += "\x1b[" + std::to_string(choose.below(7)) + " q";
         break;
-      case 3:
-        bytes += choose.below(2) == 0 ? "\x1b[2J" : "\x1b[K";
-        break;
-      default:
-        bytes += "stray text";
-        break;
+      case 3: bytes += choose.below(2) == 0 ? "\x1b[2J" : "\x1b[K"; break;
+      default: bytes += "stray text"; break;
     }
   }
   feed(bytes);
@@ -226,4 +231,4 @@ void EmulatedTerminal::disturb(Chooser& choose) {
   scrolls_ = 0;
 }
 
-}  // namespace console::terminal::emulator
+}  // namespace terminal::emulator

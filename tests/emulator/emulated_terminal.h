@@ -8,13 +8,16 @@
 #include <string_view>
 
 #include "console/screen.h"
-#include "console/terminal/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 #include "tests/emulator/random_frames.h"
 
 struct VTerm;
 struct VTermScreen;
 
-namespace console::terminal::emulator {
+namespace terminal::emulator {
+
+using console::Cell;
+using console::Screen;
 
 class EmulatedTerminal {
  public:
@@ -69,4 +72,4 @@ class EmulatedTerminal {
   friend struct Callbacks;
 };
 
-}  // namespace console::terminal::emulator
+}  // namespace terminal::emulator

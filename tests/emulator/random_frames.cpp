@@ -2,7 +2,10 @@
 
 #include <string>
 
-namespace console::terminal::emulator {
+namespace terminal::emulator {
+
+using console::CursorShape;
+using console::Screen;
 
 namespace {
 
@@ -10,7 +13,7 @@ std::int16_t as16(unsigned value) { return static_cast<std::int16_t>(value); }
 
 // Mostly the letters the game draws with, blanks and Cyrillic, sometimes any byte.
 std::uint8_t randomCharacter(Chooser& choose) {
-  static constexpr std::uint8_t kCommon[] = {'*', 'q', 'w', '@', '#', '\\', '%', '&', '.', ' ',
+  static constexpr std::uint8_t kCommon[] = {'*', 'q',  'w',  '@',  '#',  '\\', '%',  '&',  '.', ' ',
                                              'a', 0x80, 0xAF, 0xE0, 0xF0, 0xDB, 0xB0, 0x00, 0xFF};
   if (choose.below(4) == 0) return static_cast<std::uint8_t>(choose.below(256));
   return kCommon[choose.below(sizeof kCommon)];
@@ -46,7 +49,8 @@ void bottomRight(Screen& screen, Chooser& choose) {
 void cursor(Screen& screen, Chooser& choose) {
   screen.locate(as16(1 + choose.below(Screen::kRows)), as16(1 + choose.below(Screen::kCols)));
   if (choose.below(2) == 0) screen.setCursorVisible(choose.below(2) == 0);
-  if (choose.below(2) == 0) screen.setCursorShape(choose.below(2) == 0 ? CursorShape::Underline : CursorShape::HalfBlock);
+  if (choose.below(2) == 0)
+    screen.setCursorShape(choose.below(2) == 0 ? CursorShape::Underline : CursorShape::HalfBlock);
 }
 
 }  // namespace
@@ -77,25 +81,17 @@ void randomChange(Screen& screen, Chooser& choose) {
       screen.clear();
       break;
     case 1:
-    case 2:
-      blankedRow(screen, choose);
-      break;
+    case 2: blankedRow(screen, choose); break;
     case 3:
       screen.locate(as16(Screen::kRows - 1 + choose.below(2)), as16(1 + choose.below(Screen::kCols)));
       screen.endLine();  // scrolls the text window
       break;
     case 4:
-    case 5:
-      bottomRight(screen, choose);
-      break;
+    case 5: bottomRight(screen, choose); break;
     case 6:
-    case 7:
-      cursor(screen, choose);
-      break;
-    default:
-      randomText(screen, choose);
-      break;
+    case 7: cursor(screen, choose); break;
+    default: randomText(screen, choose); break;
   }
 }
 
-}  // namespace console::terminal::emulator
+}  // namespace terminal::emulator

@@ -8,7 +8,9 @@
 
 #include "console/screen.h"
 
-namespace console::terminal::emulator {
+namespace terminal::emulator {
+
+using console::Screen;
 
 // Picks the numbers behind the random changes.
 class Chooser {
@@ -46,4 +48,4 @@ class ByteChooser final : public Chooser {
 // moved, shown, hidden or reshaped.
 void randomChange(Screen& screen, Chooser& choose);
 
-}  // namespace console::terminal::emulator
+}  // namespace terminal::emulator

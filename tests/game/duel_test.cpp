@@ -54,9 +54,12 @@ std::vector<ToneRequest> deathTune() {
 std::vector<ToneRequest> victoryTune() {
   // C D E F G A B in octaves 0 to 6, as sixteenth notes.
   const int hertz[7][7] = {
-      {65, 73, 82, 87, 98, 110, 123},         {131, 147, 165, 175, 196, 220, 247},
-      {262, 294, 330, 349, 392, 440, 494},    {523, 587, 659, 699, 784, 880, 988},
-      {1047, 1175, 1319, 1397, 1568, 1760, 1976}, {2093, 2350, 2637, 2794, 3136, 3520, 3951},
+      {65, 73, 82, 87, 98, 110, 123},
+      {131, 147, 165, 175, 196, 220, 247},
+      {262, 294, 330, 349, 392, 440, 494},
+      {523, 587, 659, 699, 784, 880, 988},
+      {1047, 1175, 1319, 1397, 1568, 1760, 1976},
+      {2093, 2350, 2637, 2794, 3136, 3520, 3951},
       {4186, 4699, 5274, 5588, 6272, 7040, 7902},
   };
   std::vector<ToneRequest> tune;
@@ -122,9 +125,7 @@ TEST_F(Duel, VictoryShowsTheLastBoutBeforeClearing) {
 TEST_F(Duel, WrongLettersRepeatOnlyTheirQuestion) {
   EXPECT_EQ(fight({"G", "word", "", "g", "x", "T", "t"}), 1);
   ASSERT_EQ(io.promptScreens().size(), 8u);
-  const struct {
-    int row, col;
-  } asked[] = {{7, 27}, {7, 27}, {7, 27}, {7, 27}, {8, 28}, {8, 28}, {8, 28}, {7, 27}};
+  const struct { int row, col; } asked[] = {{7, 27}, {7, 27}, {7, 27}, {7, 27}, {8, 28}, {8, 28}, {8, 28}, {7, 27}};
   for (std::size_t i = 0; i < 8; ++i) {
     EXPECT_EQ(promptScreen(i).cursorRow(), asked[i].row) << "line " << i;
     EXPECT_EQ(promptScreen(i).cursorCol(), asked[i].col) << "line " << i;
@@ -141,8 +142,8 @@ TEST_F(Duel, BlowsLandWhenTheLettersDiffer) {
   // For each of the player's letters g, t, n: "+" where the blow lands.
   struct Time {
     console::TimeOfDay clock;
-    const char* letters;        // his blow and his guard in the first bout
-    const char* playerAttacks;  // the player strikes at g, t, n
+    const char* letters;         // his blow and his guard in the first bout
+    const char* playerAttacks;   // the player strikes at g, t, n
     const char* hisBlowAgainst;  // the player guards g, t, n
   };
   const Time times[] = {
@@ -156,12 +157,12 @@ TEST_F(Duel, BlowsLandWhenTheLettersDiffer) {
       for (std::size_t d = 0; d < 3; ++d) {
         const char* attack = targets[a];
         const char* defence = targets[d];
-        console::ScriptedConsole console(time.clock);
-        Console io2{console.screen, console.input, console.tunes, console.clock};
+        console::ScriptedConsole scripted(time.clock);
+        Io io2{scripted.screen, scripted.input, scripted.tunes, scripted.clock};
         Game duel(io2);
         setStartValues(duel.state);
-        console.lines({attack, defence});
-        EXPECT_EQ(console.runUntilStop([&] { fightGovernor(duel); }), 1);
+        scripted.lines({attack, defence});
+        EXPECT_EQ(scripted.runUntilStop([&] { fightGovernor(duel); }), 1);
         const std::string where = std::string(time.letters) + ", player " + attack + defence;
         ASSERT_EQ(duel.state.enemyAttack + duel.state.enemyDefence, time.letters) << where;
         const bool playerLands = time.playerAttacks[a] == '+';
@@ -174,9 +175,12 @@ TEST_F(Duel, BlowsLandWhenTheLettersDiffer) {
         EXPECT_EQ(duel.state.defenceOutcome,
                   governorLands ? console::Text("Он хорошо приложился"_cp866) : console::Text("Ты отразил удар"_cp866))
             << where;
-        EXPECT_EQ(textAt(console.screen, 7, 40, 19), console::Text("Он ударил тебя по "_cp866) + std::string(1, time.letters[0]))
+        EXPECT_EQ(textAt(scripted.screen, 7, 40, 19),
+                  console::Text("Он ударил тебя по "_cp866) + std::string(1, time.letters[0]))
             << where;
-        EXPECT_EQ(textAt(console.screen, 8, 40, 12), console::Text("Он защитил "_cp866) + std::string(1, time.letters[1])) << where;
+        EXPECT_EQ(textAt(scripted.screen, 8, 40, 12),
+                  console::Text("Он защитил "_cp866) + std::string(1, time.letters[1]))
+            << where;
       }
     }
   }

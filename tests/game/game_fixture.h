@@ -76,8 +76,8 @@ class GameFixture : public ::testing::Test {
   }
 
   console::ScriptedConsole io;
-  Console gameConsole{io.screen, io.input, io.tunes, io.clock};
-  Game game{gameConsole};
+  Io gameIo{io.screen, io.input, io.tunes, io.clock};
+  Game game{gameIo};
   // Whole map drawings so far, each time a line was about to be typed.
   std::vector<int> drawingsAtPrompt;
 };

@@ -29,7 +29,7 @@ TEST_P(HungerThresholds, StatusRowWarning) {
     EXPECT_TRUE(runHasColour(screen(), 23, 30, 14, 0)) << "hunger " << c.hungerAfterLine << ": " << shown;
   } else {
     const console::Text message = std::string_view(c.message) == "Голоден" ? console::Text("Голоден"_cp866)
-                                                                          : console::Text("Сильно голоден"_cp866);
+                                                                           : console::Text("Сильно голоден"_cp866);
     EXPECT_EQ(shown.substr(0, message.size()), message) << "hunger " << c.hungerAfterLine;
     EXPECT_TRUE(runHasColour(screen(), 23, 30, static_cast<int>(message.size()), c.colour))
         << "hunger " << c.hungerAfterLine;

@@ -138,9 +138,9 @@ TEST_F(Movement, WayOutOfTheStartHouse) {
     Outcome outcome;
     int row, col;
   } steps[] = {
-      {'s', Outcome::Refused, 5, 6},   {'w', Outcome::Made, 4, 6},      {'w', Outcome::Refused, 4, 6},
-      {'d', Outcome::Made, 4, 7},      {'d', Outcome::DoorEntry, 4, 8}, {'w', Outcome::Refused, 4, 8},
-      {'s', Outcome::Refused, 4, 8},   {'d', Outcome::Made, 4, 9},      {'a', Outcome::DoorEntry, 4, 8},
+      {'s', Outcome::Refused, 5, 6}, {'w', Outcome::Made, 4, 6},      {'w', Outcome::Refused, 4, 6},
+      {'d', Outcome::Made, 4, 7},    {'d', Outcome::DoorEntry, 4, 8}, {'w', Outcome::Refused, 4, 8},
+      {'s', Outcome::Refused, 4, 8}, {'d', Outcome::Made, 4, 9},      {'a', Outcome::DoorEntry, 4, 8},
       {'a', Outcome::Made, 4, 7},
   };
   int row = 5;

@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Names, Story,
                          ::testing::Values(StoryCase{"story_short_name", "Вася"}, StoryCase{"story_empty_name", ""},
                                            // 37 characters: no longer fits behind the first text on row 5.
                                            StoryCase{"story_long_name", "Храбромир Велимудрович Лесогорьевский"}),
-                         [](const ::testing::TestParamInfo<StoryCase>& param) { return std::string(param.param.golden); });
+                         [](const ::testing::TestParamInfo<StoryCase>& param) {
+                           return std::string(param.param.golden);
+                         });
 
 TEST_F(Screens, StoryRowsFollowTheFitRule) {
   EXPECT_EQ(runProgram({"", "Вася"_cp866, "h"}), 1);

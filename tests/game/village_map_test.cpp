@@ -64,12 +64,12 @@ TEST_F(VillageMap, ElementsHaveTheirColours) {
     int colour;
   };
   const Sample samples[] = {
-      {"message row", 1, 1, '*', 0},   {"field", 2, 1, '*', 6},          {"field by the lake", 22, 20, '*', 6},
-      {"forest", 3, 1, '&', 10},       {"forest row 7", 7, 22, '&', 10}, {"lake", 21, 22, '.', 11},
-      {"lake end", 22, 48, '.', 11},   {"wall corner", 2, 50, '#', 8},   {"wall", 16, 40, '#', 8},
-      {"house inside", 4, 4, '*', 0},  {"door 1", 4, 59, '\\', 7},       {"door 2", 4, 8, '\\', 7},
-      {"door 3", 14, 59, '\\', 7},     {"status row", 23, 1, 'q', 0},    {"status gap", 23, 40, 'q', 0},
-      {"plate", 18, 70, '%', 12},      {"governor", 4, 55, '@', 14},     {"health", 23, 28, '%', 7},
+      {"message row", 1, 1, '*', 0},  {"field", 2, 1, '*', 6},          {"field by the lake", 22, 20, '*', 6},
+      {"forest", 3, 1, '&', 10},      {"forest row 7", 7, 22, '&', 10}, {"lake", 21, 22, '.', 11},
+      {"lake end", 22, 48, '.', 11},  {"wall corner", 2, 50, '#', 8},   {"wall", 16, 40, '#', 8},
+      {"house inside", 4, 4, '*', 0}, {"door 1", 4, 59, '\\', 7},       {"door 2", 4, 8, '\\', 7},
+      {"door 3", 14, 59, '\\', 7},    {"status row", 23, 1, 'q', 0},    {"status gap", 23, 40, 'q', 0},
+      {"plate", 18, 70, '%', 12},     {"governor", 4, 55, '@', 14},     {"health", 23, 28, '%', 7},
   };
   for (const Sample& s : samples) {
     EXPECT_EQ(screen().at(s.row, s.col).ch, static_cast<std::uint8_t>(s.ch)) << s.what;
@@ -89,8 +89,9 @@ bool onAWall(const House& h, int row, int col) {
 }
 
 bool inside(const House& h, int row, int col) {
-  return static_cast<float>(row) > h.topRow && static_cast<float>(row) < h.bottomRow &&
-         static_cast<float>(col) > h.leftCol && static_cast<float>(col) < h.rightCol;
+  return static_cast<float>(row) > h.topRow &&
+         static_cast<float>(row)<h.bottomRow&& static_cast<float>(col)> h.leftCol &&
+         static_cast<float>(col) < h.rightCol;
 }
 
 TEST_F(VillageMap, HouseTableHoldsTheWallsOfThePicture) {
@@ -101,7 +102,8 @@ TEST_F(VillageMap, HouseTableHoldsTheWallsOfThePicture) {
   for (int row = 1; row <= 25; ++row) {
     const std::string_view pictured = kFirstMapPicture[row - 1];
     for (int col = 1; col <= 80; ++col) {
-      const char shown = static_cast<std::size_t>(col) <= pictured.size() ? pictured[static_cast<std::size_t>(col - 1)] : ' ';
+      const char shown =
+          static_cast<std::size_t>(col) <= pictured.size() ? pictured[static_cast<std::size_t>(col - 1)] : ' ';
       bool inTable = false;
       for (const House& house : game.state.houses) inTable = inTable || onAWall(house, row, col);
       EXPECT_EQ(inTable, shown == '#' || shown == '\\') << "(" << row << ", " << col << ")";

@@ -1,6 +1,6 @@
 // The sound library's threads are raised; the program's own are left be.
 
-#include "console/sound/audio_thread_priority.h"
+#include "sound/audio_thread_priority.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <future>
 #include <thread>
 
-namespace console::sound {
+namespace sound {
 namespace {
 
 // A thread that tells its id and waits until it is let go.
@@ -54,4 +54,4 @@ TEST(AudioThreadPriorityTest, OnlyThreadsStartedSinceAreRaised) {
 }
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "console/sound/request_queue.h"
-#include "console/sound/tone_renderer.h"
 #include "console/tune_player.h"
+#include "sound/request_queue.h"
+#include "sound/tone_renderer.h"
 #include "tests/support/recording_tone_generator.h"
 #include "tests/support/tunes.h"
 
@@ -128,10 +128,10 @@ int usleep(useconds_t microseconds) {
 }
 }
 
-namespace console::sound {
+namespace sound {
 namespace {
 
-using testing::victoryRequests;
+using console::testing::victoryRequests;
 
 TEST(CallbackRealtimeTest, TheCountersSeeAnAllocationAndALock) {
   // Without this the test below would pass on hooks that never run.
@@ -185,4 +185,4 @@ TEST(CallbackRealtimeTest, RenderingATuneAllocatesFreesAndBlocksNothing) {
 }
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound

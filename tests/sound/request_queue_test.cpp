@@ -1,13 +1,13 @@
 // The queue between the game thread and the audio callback: order, a full
 // ring, and placements read back while both threads run flat out.
 
-#include "console/sound/request_queue.h"
+#include "sound/request_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-namespace console::sound {
+namespace sound {
 namespace {
 
 TEST(RequestQueueTest, HandsOverInOrderAndRefusesWhenFull) {
@@ -69,4 +69,4 @@ TEST(RequestQueueTest, TwoThreadsLoseNothingAndReorderNothing) {
 }
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound

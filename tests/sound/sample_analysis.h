@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace console::sound {
+namespace sound {
 
 struct Span {
   std::size_t begin;
@@ -46,4 +46,4 @@ inline double measuredHertz(const std::vector<float>& samples, Span span, int sa
   return cycles > 0 ? cycles * sampleRate / (last - first) : 0.0;
 }
 
-}  // namespace console::sound
+}  // namespace sound

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "console/sound/sdl_tone_generator.h"
-#include "console/sound/starting_tone_generator.h"
 #include "console/tune_player.h"
+#include "sound/sdl_tone_generator.h"
+#include "sound/starting_tone_generator.h"
 #include "tests/sound/sample_analysis.h"
 
-namespace console::sound {
+namespace sound {
+
+using console::kTickSeconds;
+using console::TunePlayer;
 namespace {
 
 #if LESO_HAVE_SDL
@@ -94,4 +97,4 @@ TEST_F(SdlDiskOutputTest, KeepsTimeSilentlyWhileTheDeviceOpensThenSoundsOnIt) {
 #endif
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound

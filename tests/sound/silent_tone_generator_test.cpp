@@ -1,7 +1,7 @@
 // The silent generator keeps the requests' timing on the clock. Bounds are
 // generous: they catch a generator that does not wait or waits far too long.
 
-#include "console/sound/silent_tone_generator.h"
+#include "sound/silent_tone_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 
 #include "console/tune_player.h"
 
-namespace console::sound {
+namespace sound {
+
+using console::TunePlayer;
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 TEST(SilentToneGeneratorTest, ToneLastsItsTicksOnTheClock) {
   SilentToneGenerator generator;
@@ -56,4 +56,4 @@ TEST(SilentToneGeneratorTest, PlayLastsAsLongAsItsNotes) {
 }
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound

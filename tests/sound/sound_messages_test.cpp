@@ -4,7 +4,7 @@
 
 #if LESO_HAVE_SDL
 
-#include "console/sound/sound_messages.h"
+#include "sound/sound_messages.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-namespace console::sound {
+namespace sound {
 namespace {
 
 // Standard error into a file for the life of the object.
@@ -89,6 +89,6 @@ TEST(SoundMessagesTest, ProbeMessagesAreShownWhenTheDeviceOpenedAndSaidInOneLine
 }
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound
 
 #endif

@@ -1,7 +1,7 @@
 // The check, before SDL is loaded, for anywhere sound could go: each sign
 // of a driver, server, device or configuration alone says "may exist".
 
-#include "console/sound/sound_output_probe.h"
+#include "sound/sound_output_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace console::sound {
+namespace sound {
 namespace {
 
 struct ProbeCase {
@@ -28,12 +28,14 @@ struct ProbeCase {
 // that name no output: none of them must count.
 const std::map<std::string, std::string> kBaseVariables = {
     {"HOME", "/home/ann"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}, {"PATH", "/usr/bin"}};
+// clang-format off
 const std::vector<std::string> kBaseFiles = {
     "/dev/snd/controlC0",         "/dev/snd/pcmC0D0c",          "/dev/snd/seq",
     "/dev/snd/timer",             "/dev/shm/sem.lock",          "/etc/pulse/client.conf",
     "/usr/share/alsa/alsa.conf",  "/run/user/1000/bus",         "/run/user/1000/pulse/pid",
     "/home/ann/.config/pulse/cookie", "/home/ann/.config/pulse/0123-runtime/pid",
     "/home/ann/.bashrc"};
+// clang-format on
 
 bool probe(const ProbeCase& c) {
   std::map<std::string, std::optional<std::string>> variables(kBaseVariables.begin(), kBaseVariables.end());
@@ -58,7 +60,10 @@ TEST(SoundOutputProbeTest, EachSignOfAnOutputAloneSaysItMayExist) {
   const ProbeCase cases[] = {
       {"nothing", {}, {}, false},
       {"an empty driver choice", {{"SDL_AUDIODRIVER", ""}}, {}, false},
-      {"empty server variables", {{"PULSE_SERVER", ""}, {"PIPEWIRE_REMOTE", ""}, {"JACK_DEFAULT_SERVER", ""}}, {}, false},
+      {"empty server variables",
+       {{"PULSE_SERVER", ""}, {"PIPEWIRE_REMOTE", ""}, {"JACK_DEFAULT_SERVER", ""}},
+       {},
+       false},
       {"no home and no runtime directory", {{"HOME", unset}, {"XDG_RUNTIME_DIR", unset}}, {}, false},
       {"a home named like a pattern, and files only the pattern would match",
        {{"HOME", "/home/a*"}},
@@ -108,4 +113,4 @@ TEST(SoundOutputProbeTest, EachSignOfAnOutputAloneSaysItMayExist) {
 }
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound

@@ -7,9 +7,9 @@
 #include <numbers>
 #include <vector>
 
-#include "console/sound/square_synth.h"
+#include "sound/square_synth.h"
 
-namespace console::sound {
+namespace sound {
 
 // An in-place radix-2 transform; size a power of two.
 inline void fourier(std::vector<std::complex<double>>& data) {
@@ -76,4 +76,4 @@ inline std::vector<int> everyNoteOfTheTable() {
   return notes;
 }
 
-}  // namespace console::sound
+}  // namespace sound

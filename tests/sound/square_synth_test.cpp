@@ -1,7 +1,7 @@
 // The synthesized samples: the victory tune rendered into a buffer, its
 // pitches, lengths and level, and a phase that runs on across notes.
 
-#include "console/sound/square_synth.h"
+#include "sound/square_synth.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "console/sound/request_queue.h"
-#include "console/sound/tone_renderer.h"
 #include "console/tune_player.h"
+#include "sound/request_queue.h"
+#include "sound/tone_renderer.h"
 #include "tests/sound/sample_analysis.h"
 #include "tests/sound/spectrum.h"
 #include "tests/support/recording_tone_generator.h"
 #include "tests/support/tunes.h"
 
-namespace console::sound {
+namespace sound {
+using console::silenceOf;
+using console::toneOf;
+using console::ToneRequest;
+
+using console::kTickSeconds;
 namespace {
 
 constexpr int kRate = 48000;
 constexpr double kSamplesPerTick = kRate * kTickSeconds;
 
-using testing::victoryRequests;
+using console::testing::victoryRequests;
 
 // Through the callback's renderer, in device-sized buffers.
 std::vector<float> render(const std::vector<ToneRequest>& requests) {
@@ -63,8 +68,8 @@ TEST(SquareSynthTest, VictoryTuneSoundsEachNoteAtItsPitchAndLength) {
   auto spans = soundingSpans(samples);
   ASSERT_EQ(spans.size(), 49u);
 
-  const double toneSamples = 64 * kSamplesPerTick;     // 5272.8
-  const double silenceSamples = 9 * kSamplesPerTick;   // 741.5
+  const double toneSamples = 64 * kSamplesPerTick;    // 5272.8
+  const double silenceSamples = 9 * kSamplesPerTick;  // 741.5
   for (std::size_t note = 0; note < spans.size(); ++note) {
     int hertz = requests[2 * note].hertz;
     SCOPED_TRACE("note " + std::to_string(note) + " of " + std::to_string(hertz) + " Hz");
@@ -150,4 +155,4 @@ TEST(SquareSynthTest, TonesAboveHalfTheSampleRateStaySilent) {
 }
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound

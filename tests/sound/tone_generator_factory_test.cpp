@@ -1,17 +1,19 @@
 // Which generator the program gets.
 
-#include "console/sound/tone_generator_factory.h"
+#include "sound/tone_generator_factory.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/sound/silent_tone_generator.h"
-#include "console/sound/sound_output_probe.h"
+#include "sound/silent_tone_generator.h"
+#include "sound/sound_output_probe.h"
 #include "tests/support/scoped_variable.h"
 
-namespace console::sound {
+namespace sound {
+
+using console::ToneGenerator;
 namespace {
 
 using console::testing::ScopedVariable;
@@ -95,4 +97,4 @@ TEST(ToneGeneratorFactoryTest, AlwaysGivesAGeneratorThatKeepsTimeAtOnce) {
 }
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound

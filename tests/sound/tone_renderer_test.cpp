@@ -1,7 +1,7 @@
 // Where the callback lays requests on the device's timeline, and what the
 // rest of the program reckons the device has played.
 
-#include "console/sound/tone_renderer.h"
+#include "sound/tone_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,10 @@
 
 #include "console/tone_generator.h"
 
-namespace console::sound {
+namespace sound {
+
+using console::kTickDenominator;
+using console::kTickNumerator;
 namespace {
 
 constexpr int kRate = 48000;
@@ -112,7 +115,8 @@ const std::int64_t kBufferNanos = (1'000'000'000LL * 1024 + kRate - 1) / kRate;
 TEST(HeardSampleTest, TheHoldIsWhatTheFirstCallbacksRanAheadOrTheBackendsFloor) {
   // Three buffers at once as the device fills up, then one per buffer.
   DevicePace filling;
-  for (std::int64_t nanos : {std::int64_t{0}, std::int64_t{0}, std::int64_t{0}, kBufferNanos, 2 * kBufferNanos}) filling.callbackAt(nanos);
+  for (std::int64_t nanos : {std::int64_t{0}, std::int64_t{0}, std::int64_t{0}, kBufferNanos, 2 * kBufferNanos})
+    filling.callbackAt(nanos);
   EXPECT_EQ(filling.progress().hold, 2048);
   EXPECT_EQ(filling.progress().callbacks, 5);
 
@@ -142,4 +146,4 @@ TEST(HeardSampleTest, ALateCallbackOrAPauseDoesNotMoveTheEar) {
 }
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound

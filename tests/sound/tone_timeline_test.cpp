@@ -1,11 +1,11 @@
 // The timeline behind both generators: where requests start and end, what
 // counts as waiting, and how much of a tone is left.
 
-#include "console/sound/tone_timeline.h"
+#include "sound/tone_timeline.h"
 
 #include <gtest/gtest.h>
 
-namespace console::sound {
+namespace sound {
 namespace {
 
 // At this scale a tick is exactly 2048 units.
@@ -24,9 +24,8 @@ TEST(ToneTimelineTest, CountsOnlyTonesNotStartedAndTicksOfTheToneSounding) {
     int ticksLeft;
   };
   const Case cases[] = {
-      {0, 1, 10},     {1, 1, 10},     {2048, 1, 9},  {20479, 1, 1},
-      {20480, 1, 0},  {30719, 1, 0},  {30720, 0, 10}, {51199, 0, 1},
-      {51200, 0, 0},  {61440, 0, 0},  {99999, 0, 0},
+      {0, 1, 10},     {1, 1, 10},    {2048, 1, 9},  {20479, 1, 1}, {20480, 1, 0}, {30719, 1, 0},
+      {30720, 0, 10}, {51199, 0, 1}, {51200, 0, 0}, {61440, 0, 0}, {99999, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("at " + std::to_string(c.at));
@@ -63,7 +62,7 @@ TEST(ToneTimelineTest, BoundariesInSamplesDoNotDriftOverATune) {
   // 49 * 73 ticks = 3577 ticks = 3577 * 2048 * 48000 / 1193180 samples.
   std::int64_t position = 0;
   for (int stretches = 0; stretches < 98; ++stretches) position = timeline.stretchAt(position).end;
-  EXPECT_EQ(position, 294703);  // 294702.7, rounded once
+  EXPECT_EQ(position, 294703);                 // 294702.7, rounded once
   EXPECT_EQ(timeline.stretchAt(0).end, 5273);  // 5272.8
 }
 
@@ -87,4 +86,4 @@ TEST(ToneTimelineTest, RequestsOfNoTicksAreDropped) {
 }
 
 }  // namespace
-}  // namespace console::sound
+}  // namespace sound

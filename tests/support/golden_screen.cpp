@@ -74,7 +74,9 @@ bool parseRow(const std::string& line, int row, std::vector<char32_t>& out, std:
 bool parseGolden(std::istream& in, Golden& golden, std::string& error) {
   std::string line;
   std::vector<char32_t> row;
-  auto cellAt = [&](int r, int c) -> Cell& { return golden.cells[static_cast<std::size_t>((r - 1) * Screen::kCols + (c - 1))]; };
+  auto cellAt = [&](int r, int c) -> Cell& {
+    return golden.cells[static_cast<std::size_t>((r - 1) * Screen::kCols + (c - 1))];
+  };
   for (Cell& cell : golden.cells) cell.attr = 0;
   bool sawText = false;
   bool sawForeground = false;
@@ -213,8 +215,8 @@ std::string renderGolden(const Screen& screen) {
   auto failure = ::testing::AssertionFailure();
   failure << file.filename() << ": " << mismatches << " cells differ\n" << diff.str();
   if (cursorDiffers) {
-    failure << "  cursor: want " << golden.cursorRow << ", " << golden.cursorCol << ", got " << screen.cursorRow() << ", "
-            << screen.cursorCol() << "\n";
+    failure << "  cursor: want " << golden.cursorRow << ", " << golden.cursorCol << ", got " << screen.cursorRow()
+            << ", " << screen.cursorCol() << "\n";
   }
   failure << "rows that differ, as drawn now:\n";
   for (int r = 1; r <= Screen::kRows; ++r) {

@@ -1,4 +1,4 @@
-#include "console/terminal/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,14 @@
 
 #include "console/cp866.h"
 
-namespace console::terminal {
+// The byte tables below are laid out by hand, a row of the table a line.
+// clang-format off
+
+namespace terminal {
+
+using console::Key;
+using console::KeyCode;
+using console::charKey;
 namespace {
 
 using namespace console::literals;
@@ -472,4 +479,6 @@ TEST(KeyDecoderExtraSequences, RefusesWhatWouldBreakTyping) {
 }
 
 }  // namespace
-}  // namespace console::terminal
+}  // namespace terminal
+
+// clang-format on

@@ -6,12 +6,14 @@
 #include <cctype>
 #include <string>
 
-#include "console/terminal/presenter.h"
+#include "terminal/presenter.h"
 #include "tests/emulator/capability_sets.h"
 #include "tests/emulator/emulated_terminal.h"
 #include "tests/emulator/random_frames.h"
 
-namespace console::terminal {
+namespace terminal {
+
+using console::Screen;
 namespace {
 
 using emulator::CapabilitySet;
@@ -56,4 +58,4 @@ INSTANTIATE_TEST_SUITE_P(CapabilitySets, PresenterOnEmulator, ::testing::ValuesI
                          });
 
 }  // namespace
-}  // namespace console::terminal
+}  // namespace terminal

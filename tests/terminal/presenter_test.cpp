@@ -1,4 +1,4 @@
-#include "console/terminal/presenter.h"
+#include "terminal/presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,10 @@
 #include "console/cp866.h"
 #include "tests/terminal/terminfo_entry.h"
 
-namespace console::terminal {
+namespace terminal {
+
+using console::CursorShape;
+using console::Screen;
 namespace {
 
 using namespace console::literals;
@@ -148,8 +151,7 @@ TEST(Presenter, BlinkIsAnAttributeAndItsEndAReset) {
   frame(presenter, screen);
   put(screen, 1, 1, 16 + 12, "!");
   put(screen, 1, 2, 12, "?");
-  EXPECT_EQ(visible(frame(presenter, screen)),
-            visible("\x1b[1;1H\x1b[5;38;5;203m!\x1b[0;38;5;203;48;5;16m?"));
+  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H\x1b[5;38;5;203m!\x1b[0;38;5;203;48;5;16m?"));
 }
 
 TEST(Presenter, TextInTheBackgroundColourGoesOutAsBlanks) {
@@ -274,8 +276,7 @@ TEST(Presenter, BottomRightCellIsWrittenWithoutScrolling) {
          e.strings["rmir"] = "\x1b[4l";
        },
        "\x1b[25;79H\x1b[32m@\x1b[D\x1b[4h \x1b[4l"},
-      {"margins off", "xterm", [](TerminfoEntry& e) { e.flags.erase("xenl"); },
-       "\x1b[25;80H\x1b[?7l\x1b[32m@\x1b[?7h"},
+      {"margins off", "xterm", [](TerminfoEntry& e) { e.flags.erase("xenl"); }, "\x1b[25;80H\x1b[?7l\x1b[32m@\x1b[?7h"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -344,4 +345,4 @@ TEST_P(PresenterOn, APlayerStepCostsAFewDozenBytes) {
 INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOn, ::testing::Values("xterm-256color", "tmux-256color"));
 
 }  // namespace
-}  // namespace console::terminal
+}  // namespace terminal

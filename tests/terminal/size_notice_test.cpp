@@ -1,10 +1,10 @@
-#include "console/terminal/size_notice.h"
+#include "terminal/size_notice.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/terminal/terminfo_entry.h"
 
-namespace console::terminal {
+namespace terminal {
 namespace {
 
 TEST(SizeNotice, OnlyAWindowOfAtLeast80By25Fits) {
@@ -13,8 +13,8 @@ TEST(SizeNotice, OnlyAWindowOfAtLeast80By25Fits) {
     int rows;
     bool fits;
   };
-  const Case cases[] = {{80, 25, true}, {200, 60, true}, {80, 24, false}, {79, 25, false},
-                        {10, 5, false}, {0, 0, true}};  // zero: the terminal does not say
+  const Case cases[] = {{80, 25, true},  {200, 60, true}, {80, 24, false},
+                        {79, 25, false}, {10, 5, false},  {0, 0, true}};  // zero: the terminal does not say
   for (const auto& c : cases) EXPECT_EQ(windowFits(c.cols, c.rows), c.fits) << c.cols << "x" << c.rows;
 }
 
@@ -38,4 +38,4 @@ TEST(SizeNotice, StaysInsideATinyWindow) {
 }
 
 }  // namespace
-}  // namespace console::terminal
+}  // namespace terminal

@@ -1,4 +1,4 @@
-#include "console/terminal/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,10 @@
 
 #include "tests/terminal/terminfo_entry.h"
 
-namespace console::terminal {
+namespace terminal {
+
+using console::CursorShape;
+using console::KeyCode;
 namespace {
 
 TEST(TerminalCaps, ColourModeFollowsTheEntryAndWhatTheEmulatorSaysOfItself) {
@@ -119,7 +122,8 @@ TEST(TerminalCaps, OldEntriesLoseTheirDelays) {
 TEST(TerminalCaps, TerminfoKeysAreOffered) {
   LOAD_ENTRY_OR_SKIP(caps, "tmux-256color");
   bool ctrlLeft = false;
-  for (const auto& [bytes, key] : caps.keys) ctrlLeft = ctrlLeft || (bytes == "\x1b[1;5D" && key.code == KeyCode::CtrlLeft);
+  for (const auto& [bytes, key] : caps.keys)
+    ctrlLeft = ctrlLeft || (bytes == "\x1b[1;5D" && key.code == KeyCode::CtrlLeft);
   EXPECT_TRUE(ctrlLeft);
 }
 
@@ -164,8 +168,8 @@ TEST(TerminalCaps, BottomRightCellWaysComeFromTheEntry) {
 TEST(TerminalCaps, PatternsWithStringParametersAreTakenAsAbsent) {
   TerminfoEntry entry;
   entry.name = "odd";
-  entry.strings = {{"cup", "\x1b[%i%p1%d;%p2%dH"}, {"setaf", "\x1b[%p1%sm"}, {"setab", "\x1b[4%p1%dm"},
-                   {"cuf", "\x1b[%p1%lC"}};
+  entry.strings = {
+      {"cup", "\x1b[%i%p1%d;%p2%dH"}, {"setaf", "\x1b[%p1%sm"}, {"setab", "\x1b[4%p1%dm"}, {"cuf", "\x1b[%p1%lC"}};
   entry.numbers = {{"colors", 8}};
   std::string error;
   auto caps = interpretTerminfoEntry(entry, {}, error);
@@ -193,4 +197,4 @@ TEST(TerminalCaps, RefusesUnknownAndCursorlessTerminals) {
 }
 
 }  // namespace
-}  // namespace console::terminal
+}  // namespace terminal

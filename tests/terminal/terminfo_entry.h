@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 
-namespace console::terminal::testing {
+namespace terminal::testing {
 
 // `colorTerm` is the COLORTERM variable; nothing else of the environment is set.
 inline std::optional<TerminalCaps> terminfoEntry(std::string_view term, std::string_view colorTerm = {}) {
@@ -20,9 +20,9 @@ inline std::optional<TerminalCaps> terminfoEntry(std::string_view term, std::str
   return loadTerminalCaps(env, error);
 }
 
-}  // namespace console::terminal::testing
+}  // namespace terminal::testing
 
-#define LOAD_ENTRY_OR_SKIP(var, ...)                                                 \
-  auto var##Loaded = ::console::terminal::testing::terminfoEntry(__VA_ARGS__);                 \
-  if (!var##Loaded) GTEST_SKIP() << "terminfo entry not installed: " #__VA_ARGS__;   \
-  ::console::terminal::TerminalCaps& var = *var##Loaded
+#define LOAD_ENTRY_OR_SKIP(var, ...)                                               \
+  auto var##Loaded = ::terminal::testing::terminfoEntry(__VA_ARGS__);              \
+  if (!var##Loaded) GTEST_SKIP() << "terminfo entry not installed: " #__VA_ARGS__; \
+  ::terminal::TerminalCaps& var = *var##Loaded

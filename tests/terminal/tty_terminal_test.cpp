@@ -3,7 +3,7 @@
 // wait is for an event (a byte, a note from the child, its exit); the time
 // limits only stop a test that hangs.
 
-#include "console/terminal/tty_terminal.h"
+#include "terminal/tty_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -29,7 +29,11 @@
 
 #include "tests/terminal/terminfo_entry.h"
 
-namespace console::terminal {
+namespace terminal {
+
+using console::Key;
+using console::KeyCode;
+using console::Screen;
 namespace {
 
 using namespace std::chrono_literals;
@@ -83,8 +87,8 @@ class PtyChild {
   // Runs `body` in the child with TERM set, then closes the terminal the way
   // the program does; the body's result is the exit status.
   void start(int cols, int rows, const Body& body, Arrangement arrangement = Arrangement::SessionLeader) {
-    startOwning(cols, rows, [body](std::unique_ptr<TtyTerminal>& terminal) { return body(*terminal); },
-                arrangement);
+    startOwning(
+        cols, rows, [body](std::unique_ptr<TtyTerminal>& terminal) { return body(*terminal); }, arrangement);
   }
   // The same, with the body free to close the terminal itself.
   void startOwning(int cols, int rows, const OwningBody& body, Arrangement arrangement = Arrangement::SessionLeader) {
@@ -133,7 +137,9 @@ class PtyChild {
   }
   std::size_t find(std::string_view text, std::size_t from = 0) const { return output_.find(text, from); }
 
-  void send(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void send(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void signal(int sig) { kill(pid_, sig); }
   // To the foreground process group of the pty, as a key of the terminal would.
   void signalForeground(int sig) { kill(-tcgetpgrp(master_), sig); }
@@ -271,9 +277,9 @@ class TtyTerminalTest : public ::testing::Test {
 };
 
 TEST_F(TtyTerminalTest, EndingSignalsHandTheTerminalBackAndStillEndTheProgram) {
-  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                              SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGIO,   SIGSEGV, SIGBUS,    SIGFPE,
-                              SIGILL,  SIGABRT, SIGRTMIN, SIGRTMAX};
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
+                              SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,  SIGIO,   SIGSEGV,
+                              SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGRTMIN, SIGRTMAX};
 #ifdef SIGPWR
   signals.push_back(SIGPWR);
 #endif
@@ -434,7 +440,8 @@ TEST_F(TtyTerminalTest, KeysTypedWhileTheProgramEndsChangeNothing) {
   child.send("\x03\x1c");  // now the keys make signals again
   child.tellChild();
   int status = child.status();
-  ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? "killed by " + name(WTERMSIG(status)) : "status " + std::to_string(status));
+  ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? "killed by " + name(WTERMSIG(status))
+                                                         : "status " + std::to_string(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "3: typed-ahead keys left for the shell";
   EXPECT_TRUE(canonical(child.modes()));
 }
@@ -446,10 +453,9 @@ TEST_F(TtyTerminalTest, RawKeysAndAnInterruptFromOutside) {
     KeyCode code;
   };
   const Case cases[] = {
-      {"Ctrl+C", "\x03", KeyCode::Break},     // not a signal in raw mode
-      {"Enter", "\r", KeyCode::Enter},        // not turned into a line feed
-      {"Ctrl+J", "\n", KeyCode::CtrlJ},
-      {"lone Esc", "\x1b", KeyCode::Escape},  // after the Esc timeout
+      {"Ctrl+C", "\x03", KeyCode::Break},                                          // not a signal in raw mode
+      {"Enter", "\r", KeyCode::Enter},                                             // not turned into a line feed
+      {"Ctrl+J", "\n", KeyCode::CtrlJ},    {"lone Esc", "\x1b", KeyCode::Escape},  // after the Esc timeout
       {"SIGINT", nullptr, KeyCode::Break},
   };
   for (const auto& c : cases) {
@@ -542,4 +548,4 @@ TEST_F(TtyTerminalTest, ASmallWindowIsToldThenRedrawn) {
 }
 
 }  // namespace
-}  // namespace console::terminal
+}  // namespace terminal

@@ -2,14 +2,17 @@
 // presenter takes from them are those that xterm's own entry gives in 24-bit
 // colour, and a frame written with them comes out as the emulator reads it.
 
-#include "console/terminal/xterm_js_caps.h"
+#include "terminal/xterm_js_caps.h"
 
 #include <gtest/gtest.h>
 
-#include "console/terminal/presenter.h"
+#include "terminal/presenter.h"
 #include "tests/terminal/terminfo_entry.h"
 
-namespace console::terminal {
+namespace terminal {
+
+using console::CursorShape;
+using console::Screen;
 namespace {
 
 TEST(XtermJsCaps, AgreeWithXtermsEntryInTrueColourOnEverythingThePresenterWrites) {
@@ -52,4 +55,4 @@ TEST(XtermJsCaps, FrameUsesThePcColoursAndTheInsertModeCursorShape) {
 }
 
 }  // namespace
-}  // namespace console::terminal
+}  // namespace terminal

@@ -1,0 +1,235 @@
+#include "sound/sdl_tone_generator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <span>
+
+#include "sound/audio_thread_priority.h"
+#include "sound/sdl_library.h"
+#include "sound/sound_messages.h"
+
+namespace sound {
+namespace {
+
+constexpr float kAmplitude = 0.25f;  // -12 dBFS
+// Room for the longest tune (49 notes, each a tone and a silence) with
+// room to spare: play waits for its tune to sound out, so more slots would
+// only be memory, touched on every sound path.
+constexpr std::size_t kQueueSlots = 256;
+// How long the device runs on silence after opening, so that the callback
+// learns how far ahead of the ear the device asks for samples.
+constexpr auto kCalibration = std::chrono::milliseconds(120);
+constexpr std::int64_t kCalibrationCallbacks = 6;
+constexpr auto kCalibrationLimit = std::chrono::milliseconds(1000);
+// How often the keeper looks whether the queue has sounded out.
+constexpr auto kIdleCheck = std::chrono::milliseconds(20);
+constexpr auto kTick = std::chrono::microseconds(1716);
+
+std::int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+std::int64_t holdFloorOf(std::string_view driver, int bufferFrames) {
+  // A sound server asks for the next buffer once it has room for it, and
+  // keeps only part of its latency in the client's queue, which the pace
+  // shows; PulseAudio puts the rest in its sink, measured at three
+  // quarters of a buffer. Any other device asks while it still plays the
+  // last buffer it got (more, where its first callbacks show more).
+  if (driver == "pulseaudio") return std::int64_t{bufferFrames} * 3 / 4;
+  return bufferFrames;
+}
+
+bool stillsByLock(std::string_view driver) {
+  // Where SDL's own thread calls back and waits on the device's lock;
+  // PipeWire's backend calls back from the client library's loop, which
+  // the lock would stop for good.
+  return driver == "pulseaudio" || driver == "alsa" || driver == "disk";
+}
+
+SdlToneGenerator::SdlToneGenerator()
+    : queue_(kQueueSlots), renderer_(queue_, kDeviceSampleRate, kAmplitude), keeper_([this] { openAndKeep(); }) {}
+
+SdlToneGenerator::~SdlToneGenerator() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  keeper_.join();
+}
+
+SdlToneGenerator::State SdlToneGenerator::waitUntilSettled() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return state() != State::Opening; });
+  return state();
+}
+
+void SdlToneGenerator::fill(void* self, std::uint8_t* stream, int bytes) {
+  auto* generator = static_cast<SdlToneGenerator*>(self);
+  generator->renderer_.render(
+      std::span(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)), steadyNanos());
+}
+
+bool SdlToneGenerator::openDevice() {
+  sdl_ = SdlLibrary::load();
+  if (sdl_ == nullptr) return false;  // no SDL on this system: silence, quietly
+  sendSdlLogToStderr(*sdl_);
+  // Ctrl+C and kill belong to the program, not to SDL.
+  sdl_->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl_->init(SDL_INIT_AUDIO) != 0) {
+    settleAudioProbe(false, sdl_->getError());
+    sdl_->quit();
+    sdl_ = nullptr;
+    return false;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = kDeviceSampleRate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 1;
+  wanted.samples = kDeviceBufferFrames;
+  wanted.callback = &SdlToneGenerator::fill;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  renderer_.startStream();
+  holdAudioProbeMessages();
+  // SDL converts for the device: the callback always gets mono floats at
+  // our rate. The buffer may grow to the device's own size: buffers of
+  // another size would wait in SDL between the callback and the device,
+  // unseen by the callback's reckoning of what the device holds.
+  auto threadsBefore = threadsOfThisProcess();
+  device_ = sdl_->openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  settleAudioProbe(device_ != 0, sdl_->getError());
+  raiseThreadsStartedSince(threadsBefore);
+  if (device_ == 0) {
+    sdl_->quit();
+    sdl_ = nullptr;
+    return false;
+  }
+  bufferFrames_ = obtained.samples;
+  driver_ = sdl_->getCurrentAudioDriver();
+  if (driver_ == nullptr) driver_ = "";
+  renderer_.setHoldFloor(holdFloorOf(driver_, bufferFrames_));
+  return true;
+}
+
+void SdlToneGenerator::calibrate() {
+  sdl_->pauseAudioDevice(device_, 0);
+  auto start = std::chrono::steady_clock::now();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    if (stopping_ || elapsed >= kCalibrationLimit) break;
+    if (elapsed >= kCalibration && renderer_.progress().callbacks >= kCalibrationCallbacks) break;
+    changed_.wait_for(lock, std::chrono::milliseconds(5));
+  }
+}
+
+void SdlToneGenerator::still(bool stilled) {
+  if (stilled == stilled_) return;
+  if (!stillsByLock(driver_)) {
+    sdl_->pauseAudioDevice(device_, stilled ? 1 : 0);
+  } else if (stilled) {
+    sdl_->lockAudioDevice(device_);
+  } else {
+    sdl_->unlockAudioDevice(device_);
+  }
+  stilled_ = stilled;
+}
+
+void SdlToneGenerator::openAndKeep() {
+  bool opened = openDevice();
+  if (opened) calibrate();
+  {
+    std::lock_guard lock(mutex_);
+    state_.store(opened ? State::Ready : State::Failed, std::memory_order_release);
+  }
+  changed_.notify_all();
+  if (!opened) return;
+
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    still(!playing_);
+    if (!playing_) {
+      changed_.wait(lock, [this] { return stopping_ || playing_; });
+      continue;
+    }
+    changed_.wait_for(lock, kIdleCheck);
+    if (playing_ && idle()) playing_ = false;
+  }
+  still(false);  // SDL's thread must run to end
+  lock.unlock();
+  sdl_->closeAudioDevice(device_);
+  sdl_->quit();
+}
+
+bool SdlToneGenerator::idle() const {
+  if (queue_.pending() > 0) return false;
+  return heardNow() >= renderer_.progress().lastEnd;
+}
+
+std::int64_t SdlToneGenerator::heardNow() const {
+  return heardSample(renderer_.progress(), steadyNanos(), kDeviceSampleRate);
+}
+
+void SdlToneGenerator::refresh() {
+  std::uint64_t taken = queue_.taken();
+  for (auto& sent : sent_) {
+    if (sent.placed) continue;
+    if (sent.sequence >= taken) break;
+    sent.placement = queue_.placementOf(sent.sequence);
+    sent.placed = true;
+  }
+  placementsRead_ = taken;
+}
+
+void SdlToneGenerator::tone(int hertz, int ticks) {
+  if (ticks < 1 || state() != State::Ready) return;
+  refresh();  // a slot is read back before it is used again
+  RequestQueue::Request request{std::max(hertz, 0), ticks};
+  bool queued = queue_.push(request, placementsRead_);
+  {
+    // The device must run to make room, or to sound what was just queued.
+    std::lock_guard lock(mutex_);
+    playing_ = true;
+  }
+  changed_.notify_all();
+  while (!queued) {
+    std::this_thread::sleep_for(kTick);
+    refresh();
+    queued = queue_.push(request, placementsRead_);
+  }
+  sent_.push_back({request.hertz, queue_.pushed() - 1});
+}
+
+void SdlToneGenerator::silence(int ticks) { tone(0, ticks); }
+
+int SdlToneGenerator::waitingCount() {
+  refresh();
+  std::int64_t heard = heardNow();
+  while (!sent_.empty() && sent_.front().placed && sent_.front().placement.end <= heard) sent_.pop_front();
+  int tones = 0;
+  for (const auto& sent : sent_) {
+    if (sent.hertz != 0 && (!sent.placed || sent.placement.start > heard)) ++tones;
+  }
+  return tones;
+}
+
+int SdlToneGenerator::ticksLeft() {
+  refresh();
+  std::int64_t heard = heardNow();
+  for (const auto& sent : sent_) {
+    if (!sent.placed || sent.placement.start > heard) break;
+    if (heard < sent.placement.end) {
+      if (sent.hertz == 0) return 0;
+      return static_cast<int>(ticksOfSamples(sent.placement.end - heard, kDeviceSampleRate));
+    }
+  }
+  return 0;
+}
+
+void SdlToneGenerator::waitBriefly() { std::this_thread::sleep_for(kTick); }
+
+}  // namespace sound

@@ -1,0 +1,110 @@
+#pragma once
+// The tone generator on the sound device, through SDL's audio subsystem.
+// SDL is loaded and the device opened on a thread of the generator's own,
+// so that nobody waits for it; the device stays open for the whole run and
+// is stilled while nothing is queued (the callback then is not called, and
+// on most drivers SDL feeds the device nothing either). Closing it
+// instead would cost the next tune a new stream, which on a sound server
+// may take seconds to get going. The audio
+// callback renders the queued requests as a band-limited square wave.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "console/tone_generator.h"
+#include "sound/request_queue.h"
+#include "sound/tone_renderer.h"
+
+namespace sound {
+
+using console::ToneGenerator;
+
+// The device plays mono 32-bit floats at this rate, in buffers of this
+// many frames or the device's own size where that is larger: about 21 ms,
+// which a busy machine still refills in time.
+inline constexpr int kDeviceSampleRate = 48000;
+inline constexpr int kDeviceBufferFrames = 1024;
+
+struct SdlLibrary;
+
+// The least an SDL audio driver's device holds when it asks for the next
+// buffer, in samples: what plays between the callback and the ear that the
+// callbacks' pace does not show.
+std::int64_t holdFloorOf(std::string_view driver, int bufferFrames);
+
+// Whether the driver's device is stilled between tunes by holding SDL's
+// lock on it, so that SDL stops feeding it silence (the device runs dry
+// and starts again with the next tune); elsewhere it is paused, and SDL
+// goes on feeding it silence.
+bool stillsByLock(std::string_view driver);
+
+class SdlToneGenerator final : public ToneGenerator {
+ public:
+  enum class State { Opening, Ready, Failed };
+
+  // Starts loading SDL and opening the device in the background.
+  SdlToneGenerator();
+  // Silences the device and releases it and SDL; waits for an open still
+  // under way.
+  ~SdlToneGenerator() override;
+  SdlToneGenerator(const SdlToneGenerator&) = delete;
+  SdlToneGenerator& operator=(const SdlToneGenerator&) = delete;
+
+  // Requests are for a Ready generator only.
+  State state() const { return state_.load(std::memory_order_acquire); }
+  // Blocks until the device is open or has failed to open.
+  State waitUntilSettled();
+
+  void tone(int hertz, int ticks) override;
+  void silence(int ticks) override;
+  int waitingCount() override;
+  int ticksLeft() override;
+  void waitBriefly() override;
+
+  // Measuring aids: the driver SDL picked, and what the callback published.
+  const char* driverName() const { return driver_; }
+  int bufferFrames() const { return bufferFrames_; }
+  ToneRenderer::Progress progress() const { return renderer_.progress(); }
+  std::int64_t heardNow() const;
+
+ private:
+  struct Sent {
+    int hertz;
+    std::uint64_t sequence;
+    bool placed = false;
+    RequestQueue::Placement placement{};
+  };
+
+  void openAndKeep();
+  bool openDevice();
+  void calibrate();
+  void still(bool stilled);
+  bool idle() const;
+  void refresh();
+  static void fill(void* self, std::uint8_t* stream, int bytes);
+
+  RequestQueue queue_;
+  ToneRenderer renderer_;
+  std::deque<Sent> sent_;  // the game thread's view of what it queued
+  std::uint64_t placementsRead_ = 0;
+
+  const SdlLibrary* sdl_ = nullptr;
+  std::uint32_t device_ = 0;
+  const char* driver_ = "";
+  int bufferFrames_ = 0;
+  std::atomic<State> state_{State::Opening};
+
+  std::mutex mutex_;  // never taken by the callback
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  bool playing_ = false;  // requests are queued or sounding
+  bool stilled_ = false;  // between tunes: see stillsByLock
+  std::thread keeper_;
+};
+
+}  // namespace sound

@@ -1,0 +1,27 @@
+#pragma once
+// The tone generator of the program: the sound device where there is one
+// to hear, otherwise a silent generator that keeps the tunes' timing.
+
+#include <memory>
+
+#include "console/tone_generator.h"
+
+namespace sound {
+
+using console::ToneGenerator;
+
+enum class SoundChoice {
+  // The sound device, unless nobody would hear it: a remote session, or a
+  // machine with no sound output at all (no device, server or driver choice).
+  Automatic,
+  // The silent generator: no sound library is loaded, no device opened.
+  Silent,
+};
+
+// Returns at once: the device, if any, is opened in the background.
+std::unique_ptr<ToneGenerator> openToneGenerator(SoundChoice choice = SoundChoice::Automatic);
+
+// Over SSH the sound device is the remote machine's: nobody would hear it.
+bool inRemoteSession();
+
+}  // namespace sound

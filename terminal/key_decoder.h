@@ -1,0 +1,83 @@
+#pragma once
+// Turns the bytes a terminal sends into Keys. Pure: it never reads, waits or
+// asks terminfo; the backend feeds it what read() returned and tells it when
+// nothing more arrived within the Esc timeout.
+//
+// Use by a backend:
+//   decoder.feed(bytesJustRead);
+//   while (auto key = decoder.next()) deliver(*key);
+//   if (decoder.waitingForMore() && poll(fd, KeyDecoder::kEscTimeoutMs) == 0)
+//     decoder.timeout();  // then drain next() again
+// At end of input call timeout() and drain before reporting EndOfInput.
+//
+// Understood: the escape sequences of xterm, VTE, tmux, GNU screen, rxvt and
+// the Linux console (with xterm modifiers), the Ctrl combinations of the line
+// editor, and UTF-8 text, which becomes code-page characters. Keys without a
+// function become NoFunction, one per sequence; mouse and focus reports and
+// the bracketed-paste markers yield nothing, and so do the strings a
+// terminal may send (OSC, DCS, APC, PM and SOS, up to BEL or ST), which never
+// become typed text, however they are split.
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/key.h"
+
+namespace terminal {
+
+using console::Key;
+
+class KeyDecoder {
+ public:
+  // How long a backend waits for the rest of a sequence before timeout().
+  static constexpr int kEscTimeoutMs = 25;
+  // No sequence waits longer than this for its end: a longer one is dropped
+  // as one NoFunction and its remaining parameter bytes are skipped.
+  static constexpr std::size_t kMaxSequence = 64;
+  // A terminal's string (a title, a colour report) is swallowed up to this
+  // many bytes; a longer one is given up as one NoFunction, and what follows
+  // is read as keys again. A control byte other than BEL, or an Esc that
+  // does not begin ST, ends a string that was cut off; the byte then counts.
+  static constexpr std::size_t kMaxControlString = 4096;
+
+  void feed(std::string_view bytes);
+  // The next decoded key, if any is ready.
+  std::optional<Key> next();
+  // A sequence has begun and may go on: wait kEscTimeoutMs for more bytes.
+  bool waitingForMore() const { return !pending_.empty(); }
+  // No more bytes came in time: what is pending is taken as it stands
+  // (a lone Esc is Escape, a cut-off sequence is NoFunction).
+  void timeout();
+  // Drops decoded keys not read yet and any pending sequence (typeahead).
+  void clear();
+
+  // An extra sequence from the terminal's own description; the longest match
+  // wins, and on equal length it wins over the built-in meaning. Only
+  // sequences that start with a control byte (so that typing text never
+  // waits) and are no longer than kMaxSequence are taken; false otherwise.
+  bool addSequence(std::string bytes, Key key);
+
+ private:
+  // What follows a decoded sequence may still belong to it and be eaten.
+  enum class Skip { None, Utf8Garbage, OverlongSequence, ControlString };
+  enum class InString { Swallowed, Wait, Ended };
+
+  void decode(bool atTimeout);
+  bool skipped(unsigned char byte);
+  InString stringByte(std::string_view rest, std::size_t& at, bool atTimeout);
+
+  std::string pending_;
+  std::deque<Key> keys_;
+  Skip skip_ = Skip::None;
+  std::size_t stringLength_ = 0;  // bytes swallowed of the current string
+  std::vector<std::pair<std::string, Key>> extra_;
+  std::array<bool, 256> extraStarts_{};
+};
+
+}  // namespace terminal

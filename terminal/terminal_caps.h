@@ -1,0 +1,154 @@
+#pragma once
+// What a terminal can do, read once from its terminfo entry and the
+// environment and kept as plain strings, so that the presenter never asks
+// the database again and can be tested on any entry without a tty.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "console/key.h"
+#include "console/screen.h"
+
+namespace terminal {
+
+using console::Key;
+using console::Screen;
+
+enum class ColorMode {
+  Mono,        // no colours: bright colours are bold
+  Ansi8,       // eight colours: bright colours are bold plus the base colour
+  Ansi16,      // sixteen colours, in the user's own palette
+  Indexed256,  // the fixed cube and grey ramp of the 256-colour table
+  TrueColor,   // the exact RGB of the PC palette
+};
+
+// The codes that switch one colour or attribute on: per PC foreground colour
+// 0..15, per PC background colour 0..7, bold and blink. Empty where the
+// terminal has none.
+struct AttributeCodes {
+  std::array<std::string, 16> foreground;
+  std::array<std::string, 8> background;
+  std::string bold;
+  std::string blink;
+};
+// Where every code of the entry is a plain ESC [ ... m sequence only the
+// parameters are kept ("38;5;130"), so that several changes go out joined
+// in one sequence.
+struct SgrParameters : AttributeCodes {};
+// Otherwise the whole sequences as the entry writes them, sent one after
+// the other after a reset.
+struct WholeSequences : AttributeCodes {};
+
+struct TerminalCaps {
+  std::string name;
+  ColorMode colorMode = ColorMode::Mono;
+
+  std::variant<SgrParameters, WholeSequences> attributeCodes;
+  const AttributeCodes& codes() const {
+    return std::visit([](const auto& c) -> const AttributeCodes& { return c; }, attributeCodes);
+  }
+  // Per PC foreground colour: whether bold must be on to show it.
+  std::array<bool, 16> foregroundBold{};
+  // The terminal colour each PC colour becomes (a table index, or the RGB
+  // with bit 24 set); equal numbers look alike. kNoColor where there is none.
+  static constexpr std::uint32_t kNoColor = 0xFFFFFFFF;
+  static constexpr std::uint32_t rgbColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return 0x1000000u | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+  }
+  std::array<std::uint32_t, 16> foregroundColor{};
+  std::array<std::uint32_t, 8> backgroundColor{};
+  std::string resetAttributes;  // sgr0
+
+  // cup for every cell, row-major from row 1, column 1.
+  std::vector<std::string> cursorAddress;
+  const std::string& cursorTo(int row, int col) const {
+    return cursorAddress[static_cast<std::size_t>((row - 1) * Screen::kCols + (col - 1))];
+  }
+
+  // Relative moves by n columns (index n, 1..79) and n rows (1..24); empty
+  // where the entry has none.
+  std::vector<std::string> cursorRight;
+  std::vector<std::string> cursorLeft;
+  std::vector<std::string> cursorUp;
+  std::vector<std::string> cursorDown;
+  std::string carriageReturn;
+
+  std::string hideCursor;
+  std::string showCursor;
+  // Ss per CursorShape (empty when the terminal cannot shape its cursor) and Se.
+  std::array<std::string, 2> cursorShape;
+  std::string resetCursorShape;
+
+  // Keypad transmit mode (smkx/rmkx): some terminals send the keys their
+  // entry lists only while it is on.
+  std::string keypadOn;
+  std::string keypadOff;
+  // The cursor in the PC's light grey while the game runs, and the
+  // terminal's own cursor colour again; empty where the terminal is not
+  // known to take these sequences.
+  std::string cursorColorOn;
+  std::string cursorColorOff;
+
+  std::string enterAltScreen;
+  std::string leaveAltScreen;
+  std::string clearScreen;
+  std::string audibleBell;
+
+  // Writing the bottom-right cell scrolls the whole screen (auto margins
+  // without the newline glitch). The cell is then written with the margins
+  // off, or one cell to its left and pushed into place by a character
+  // inserted before it; where the entry offers neither it is left alone.
+  bool bottomRightScrolls = false;
+  std::string marginsOff;       // rmam
+  std::string marginsOn;        // smam
+  std::string insertCharacter;  // ich1, or ich of one
+  std::string insertModeOn;     // smir
+  std::string insertModeOff;    // rmir
+
+  // Key sequences of the entry, for the key decoder.
+  std::vector<std::pair<std::string, Key>> keys;
+};
+
+// What the environment says of the terminal: TERM, and the variables that
+// terminal emulators and multiplexers set to make themselves known.
+struct TerminalEnvironment {
+  std::string term;
+  std::map<std::string, std::string, std::less<>> variables;
+
+  // The value of a variable; nothing when it is not set.
+  std::optional<std::string_view> get(std::string_view name) const;
+  // TERM and the variables that tell of the emulator, from this process.
+  static TerminalEnvironment fromProcess();
+};
+
+// A terminfo entry as the database holds it: the capabilities this program
+// uses, by their terminfo names, before anything is made of them.
+struct TerminfoEntry {
+  std::string name;
+  std::map<std::string, std::string, std::less<>> strings;
+  std::map<std::string, int, std::less<>> numbers;
+  std::set<std::string, std::less<>> flags;
+};
+
+// Reads the entry `term` from the terminfo database. Returns nothing, with
+// a one-line reason in `error`, when there is no such entry.
+std::optional<TerminfoEntry> readTerminfoEntry(std::string_view term, std::string& error);
+
+// What a terminal with this entry, in this environment, can do. Asks no
+// database: the same entry always gives the same caps. Returns nothing, with
+// a one-line reason in `error`, when the entry cannot address the cursor.
+std::optional<TerminalCaps> interpretTerminfoEntry(const TerminfoEntry& entry, const TerminalEnvironment& environment,
+                                                   std::string& error);
+
+// Both of the above for the environment's TERM.
+std::optional<TerminalCaps> loadTerminalCaps(const TerminalEnvironment& environment, std::string& error);
+
+}  // namespace terminal

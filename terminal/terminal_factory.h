@@ -1,0 +1,18 @@
+#pragma once
+// The one place where the program's terminal backend is chosen.
+
+#include <memory>
+#include <string>
+
+#include "console/terminal.h"
+
+namespace terminal {
+
+using console::Terminal;
+
+// Takes over the terminal on standard input and output: raw keys, the
+// alternate screen, the signal handlers that hand it back. Returns nothing,
+// with a one-line reason in `error`, when there is no usable terminal.
+std::unique_ptr<Terminal> openTerminal(std::string& error);
+
+}  // namespace terminal

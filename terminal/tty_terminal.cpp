@@ -1,0 +1,297 @@
+#include "terminal/tty_terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "terminal/size_notice.h"
+#include "terminal/terminal_signals.h"
+
+namespace terminal {
+
+using console::Key;
+using console::KeyCode;
+using console::Screen;
+
+namespace {
+
+struct WindowSize {
+  int cols = 0;
+  int rows = 0;
+};
+
+WindowSize windowSize() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return {};
+  return {ws.ws_col, ws.ws_row};
+}
+
+// Only the character type is taken from the environment, and it is made
+// UTF-8 when it is not: numbers and everything else stay in the C locale.
+void chooseLocale() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Every key as it is typed: no echo, no line editing, no signals from
+// Ctrl+C or Ctrl+Z, no flow control, Enter as CR and Ctrl+J as LF, and
+// output exactly as written.
+termios rawModes(const termios& saved) {
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+}  // namespace
+
+std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "стандартный ввод и вывод должны быть терминалом";
+    return nullptr;
+  }
+  chooseLocale();
+  auto caps = loadTerminalCaps(TerminalEnvironment::fromProcess(), error);
+  if (!caps) return nullptr;
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+    error = std::string("не удалось прочитать режим терминала: ") + std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<TtyTerminal> terminal(new TtyTerminal(std::move(*caps), saved));
+  if (!terminal->takeOver(error)) return nullptr;
+  return terminal;
+}
+
+TtyTerminal::TtyTerminal(TerminalCaps caps, const termios& saved)
+    : presenter_(std::move(caps)), saved_(saved), raw_(rawModes(saved)) {}
+
+TtyTerminal::~TtyTerminal() {
+  if (!installed_) return;
+  if (!restored_) {
+    // Handed back without a final screen: an error on the way out.
+    write(leaveBytes_);
+    signals::screenHandedBack();
+  }
+  restoreModes();
+  signals::disarm();
+  signals::uninstall();
+}
+
+// The very last step: after it the keyboard makes signals again, and the
+// keys typed meanwhile (during an ending tune, say) are dropped here rather
+// than run by the shell.
+void TtyTerminal::restoreModes() {
+  int result;
+  do {
+    result = tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  } while (result != 0 && errno == EINTR);
+  // A terminal that hung up has no modes left to restore; any other failure
+  // leaves it raw, and the player should know why the shell looks odd.
+  if (result != 0 && errno != EIO) {
+    std::fprintf(stderr, "не удалось вернуть терминал в прежний режим: %s\n", std::strerror(errno));
+  }
+}
+
+bool TtyTerminal::takeOver(std::string& error) {
+  const TerminalCaps& caps = presenter_.caps();
+  leaveBytes_ = caps.resetAttributes + caps.showCursor + caps.resetCursorShape + caps.cursorColorOff + caps.keypadOff +
+                caps.leaveAltScreen;
+  if (caps.leaveAltScreen.empty()) leaveBytes_ += "\r\n";
+  std::string enter = caps.enterAltScreen + caps.keypadOn + caps.cursorColorOn + caps.resetAttributes +
+                      caps.hideCursor + caps.clearScreen;
+
+  signals::Takeover takeover{STDIN_FILENO, STDOUT_FILENO, saved_, raw_, leaveBytes_, enter};
+  events_ = signals::install(takeover, error);
+  if (events_ < 0) return false;
+  installed_ = true;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_) != 0) {
+    error = std::string("не удалось перевести терминал в посимвольный режим: ") + std::strerror(errno);
+    return false;
+  }
+  for (const auto& [bytes, key] : caps.keys) decoder_.addSequence(bytes, key);
+  write(enter);
+  checkSize();  // paints the screen black, or says which size is needed
+  return true;
+}
+
+void TtyTerminal::present(const Screen& screen) {
+  if (restored_) return;
+  lastFrame_ = screen;
+  handleEvents();
+  if (tooSmall_) return;
+  out_.clear();
+  presenter_.present(screen, out_);
+  write(out_);
+}
+
+Key TtyTerminal::readKey() {
+  for (;;) {
+    if (restored_) return {KeyCode::EndOfInput, 0};
+    if (interrupted_) {
+      interrupted_ = false;
+      return {KeyCode::Break, 0};
+    }
+    if (auto key = decoder_.next()) {
+      if (tooSmall_) continue;  // typed while the game could not be seen
+      return *key;
+    }
+    if (inputEnded_) return {KeyCode::EndOfInput, 0};
+
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {events_, POLLIN, 0}};
+    int timeout = decoder_.waitingForMore() ? KeyDecoder::kEscTimeoutMs : -1;
+    int ready = poll(fds, 2, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      inputEnded_ = true;
+      decoder_.timeout();
+      continue;
+    }
+    if (ready == 0) {
+      decoder_.timeout();
+      continue;
+    }
+    if (fds[1].revents != 0) handleEvents();
+    if (fds[0].revents != 0) readInput();
+  }
+}
+
+void TtyTerminal::readInput() {
+  char buffer[512];
+  ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n > 0) {
+    decoder_.feed({buffer, static_cast<std::size_t>(n)});
+  } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+    return;
+  } else {
+    // End of file, hang-up or a read error: the keyboard is gone for good.
+    inputEnded_ = true;
+    decoder_.timeout();
+  }
+}
+
+void TtyTerminal::discardTypeahead() {
+  if (restored_) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  decoder_.clear();
+}
+
+void TtyTerminal::beep() {
+  if (!restored_) write(presenter_.caps().audibleBell);
+}
+
+void TtyTerminal::restore(const Screen& screen) {
+  if (restored_ || !installed_) return;
+  restored_ = true;
+  const TerminalCaps& caps = presenter_.caps();
+  WindowSize size = windowSize();
+  out_.clear();
+  if (windowFits(size.cols, size.rows)) {
+    Screen last = screen;
+    last.setCursorVisible(false);
+    if (!caps.leaveAltScreen.empty()) {
+      // Leaving the alternate screen brings back what was there before the
+      // game: its last screen is written again on the normal one.
+      out_ += caps.resetAttributes;
+      out_ += caps.leaveAltScreen;
+      out_ += caps.clearScreen;
+      presenter_.forget();
+    }
+    presenter_.present(last, out_);
+    out_ += caps.resetAttributes;
+    out_ += caps.cursorTo(screen.cursorRow(), screen.visibleCursorCol());
+    out_ += caps.showCursor;
+    out_ += caps.resetCursorShape;
+    out_ += caps.cursorColorOff;
+    out_ += caps.keypadOff;
+    // The cursor stays where the game left it; a newline here would scroll
+    // the last screen when the game left the cursor on the bottom row.
+  } else {
+    out_ = leaveBytes_;
+  }
+  write(out_);
+  // The modes stay raw until the terminal is closed, the very last step of
+  // the way out: until then keys typed now are plain bytes, which neither
+  // end the program nor make the system drop the screen just written.
+  signals::screenHandedBack();
+}
+
+// Takes the news of the signal pipe: a window change or a return from a
+// stop redraws, an interrupt becomes a Break key.
+void TtyTerminal::handleEvents() {
+  bool redraw = false;
+  char events[64];
+  ssize_t n;
+  while ((n = ::read(events_, events, sizeof events)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (events[i] == signals::kInterrupt) {
+        interrupted_ = true;
+      } else {
+        redraw = true;
+      }
+    }
+  }
+  if (redraw) checkSize();
+}
+
+// A window too small for the game gets a notice until it grows. The game
+// never asks the terminal to resize itself: some obey only in part and then
+// report more rows than they show.
+void TtyTerminal::checkSize() {
+  WindowSize size = windowSize();
+  if (windowFits(size.cols, size.rows)) {
+    if (tooSmall_) {
+      tooSmall_ = false;
+      discardTypeahead();
+    }
+    redrawAll();
+  } else {
+    tooSmall_ = true;
+    presenter_.forget();
+    write(sizeNotice(presenter_.caps(), size.cols, size.rows));
+  }
+}
+
+void TtyTerminal::redrawAll() {
+  out_ = presenter_.caps().resetAttributes + presenter_.caps().clearScreen;
+  presenter_.forget();
+  presenter_.present(lastFrame_, out_);
+  write(out_);
+}
+
+// A terminal that reads slowly, or a tty left non-blocking by the parent,
+// makes the game wait; only a hang-up or an error means the terminal is gone.
+void TtyTerminal::write(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size() && !outputBroken_) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd fd{STDOUT_FILENO, POLLOUT, 0};
+      int ready = poll(&fd, 1, -1);
+      if (ready < 0 && errno != EINTR) outputBroken_ = true;
+      if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) outputBroken_ = true;
+    } else {
+      outputBroken_ = true;  // the terminal is gone; the keys will end too
+    }
+  }
+}
+
+}  // namespace terminal
