@@ -1,4 +1,7 @@
 #pragma once
+// app/ holds the program's entries (the terminal's and the browser's), the
+// command line and the clocks.
+//
 // One run of the game over the platform's pieces, the same in every entry.
 
 #include <string>

@@ -2,10 +2,10 @@
 // rounded from the exact decimal value of the single-precision number.
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
+#include "console/bit_cast.h"
 #include "console/format_number.h"
 
 namespace console {
@@ -174,7 +174,7 @@ void appendFixed(Text& text, const Rounded& r) {
 }  // namespace
 
 Text formatNumber(float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = bitCast<std::uint32_t>(value);
   const bool negative = value < 0;  // -0 is not negative
   Text text(1, negative ? '-' : ' ');
 

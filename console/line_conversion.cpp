@@ -1,9 +1,10 @@
+#include "console/line_conversion.h"
+
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <system_error>
 
-#include "console/line_conversion.h"
+#include "console/decimal_float.h"
 
 namespace console {
 namespace {
@@ -100,13 +101,13 @@ NumberResult toFloat(const NumberParts& parts) {
     if (parts.negativeExponent) exponent = -exponent;
   }
 
-  float value = 0;
-  auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
+  const DecimalFloat parsed = parseDecimalFloat(decimal);
+  float value = parsed.value;
+  if (parsed.error == std::errc::result_out_of_range) {
     if (leadingPower(parts.intDigits, parts.fracDigits, exponent) > 0) return {0, NumberError::Overflow};
     return {0, NumberError::None};
   }
-  if (ec != std::errc{} || end != decimal.data() + decimal.size()) return {0, NumberError::Invalid};
+  if (parsed.error != std::errc{} || parsed.used != decimal.size()) return {0, NumberError::Invalid};
   if (value == 0) value = 0;  // no negative zero
   return {value, NumberError::None};
 }

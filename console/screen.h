@@ -1,4 +1,8 @@
 #pragma once
+// console/ is the pure core of the program: the screen, the line reader,
+// the number text, the tune player and the seams to a terminal, a tone
+// generator and a clock. It does no I/O and includes no platform header.
+//
 // The 25x80 colour text screen: cells, current colour and cursor, with the
 // exact rules by which written text advances, wraps and scrolls. Pure: it
 // never talks to a terminal; a presenter shows it when the program waits.
@@ -72,8 +76,7 @@ class Screen {
   std::uint8_t attribute() const { return attr_; }
   // The column where the visible cursor stands: 80 while the wrap is pending.
   int visibleCursorCol() const { return col_ > kCols ? kCols : col_; }
-  // Scrolls of the text window so far: lets a presenter replay a scroll
-  // instead of rewriting 24 rows.
+  // How many times the text window has scrolled so far.
   std::uint64_t scrollCount() const { return scrolls_; }
 
   // One observer at most; nullptr ends the observation.

@@ -1,4 +1,7 @@
 #pragma once
+// game/ is the game itself: its state, the screens, the village, moves,
+// hunger, the duel. It talks only to the console's operations (Io).
+//
 // The one record of all game values, the console the game talks to, and the
 // turn loop that runs the program from the title screen to its stop.
 

@@ -1,6 +1,6 @@
 #include "game/random_numbers.h"
 
-#include <bit>
+#include "console/bit_cast.h"
 
 namespace game {
 
@@ -19,7 +19,7 @@ float RandomNumbers::next() {
 }
 
 void RandomNumbers::reseed(float x) {
-  auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(x));
+  auto bits = console::bitCast<std::uint64_t>(static_cast<double>(x));
   auto top = static_cast<std::uint32_t>((bits >> 48) & 0xFFFF);
   auto second = static_cast<std::uint32_t>((bits >> 32) & 0xFFFF);
   state_ = (state_ & 0xFFu) | ((top ^ second) << 8);

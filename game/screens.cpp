@@ -3,7 +3,6 @@
 #include "console/cp866.h"
 #include "console/program_stop.h"
 #include "game/placed_text.h"
-#include "game/version.h"
 #include "game/village_map.h"
 
 namespace game {
@@ -38,7 +37,7 @@ constexpr PlacedText kTitleTexts[] = {
     {7, 29, 11, "- -[ЛЕСОГОРЬЕВКА]- -"_cp866},
     {8, 23, 4, "* * * * * * * * * * * * * * *"},
     {9, 20, 7, kCreditLine},
-    {11, 28, 14, kTitleVersionLine},
+    {11, 28, 14, "Рабочая версия 0.0.3"_cp866},  // the title's own text, not the build's version
     {15, 17, 12, "Для получения справки во время игры нажми ?"_cp866},
 };
 

@@ -1,4 +1,7 @@
 #pragma once
+// sound/ holds the tone generators behind the console's ToneGenerator seam:
+// SDL2, loaded at run time; the page's audio worklet; the silent one.
+//
 // The tone generator of the program: the sound device where there is one
 // to hear, otherwise a silent generator that keeps the tunes' timing.
 

@@ -1,4 +1,8 @@
 #pragma once
+// terminal/ holds the real terminals behind the console's Terminal seam:
+// the tty (terminfo capabilities, a presenter that writes only the changed
+// cells, the key decoder, the signals) and the page's xterm.js terminal.
+//
 // The one place where the program's terminal backend is chosen.
 
 #include <memory>

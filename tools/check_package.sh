@@ -5,9 +5,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mirror="${DEBIAN_MIRROR:-http://deb.debian.org/debian}"
-version="$(sed -nE 's/^project\(lesogoryevka VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")"
-deb="$root/dist/lesogoryevka_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || { echo "no $deb: run tools/package.sh first" >&2; exit 1; }
+# The package tools/package.sh made last, whatever its version.
+deb="$(ls -t "$root"/dist/lesogoryevka_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n 1)"
+[ -n "$deb" ] || { echo "no package in $root/dist: run tools/package.sh first" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "needs root (chroot)" >&2; exit 1; }
 
 "$root/tools/setup.sh" debootstrap

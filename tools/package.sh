@@ -10,13 +10,6 @@ dist="$root/dist"
 # dpkg-dev: build flags and shlibdeps; file: CPack finds the binaries with it.
 "$root/tools/setup.sh" dpkg-dev file lintian desktop-file-utils
 
-version="$(sed -nE 's/^project\(lesogoryevka VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")"
-logged="$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)"
-if [ "$version" != "$logged" ]; then
-  echo "packaging/changelog tops at $logged, the project is at $version: add an entry" >&2
-  exit 1
-fi
-
 cd "$root"
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 # Given on the command line, not through the environment, so a build folder
@@ -26,6 +19,13 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
     -DLESO_TESTS=OFF -DLESO_BENCH=OFF -DLESO_WERROR=OFF "$@" >/dev/null
+# The version is the project's, as the build has it; the changelog must agree.
+version="$(sed -nE 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+logged="$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)"
+if [ -z "$version" ] || [ "$version" != "$logged" ]; then
+  echo "packaging/changelog tops at $logged, the project is at ${version:-?}: add an entry" >&2
+  exit 1
+fi
 cmake --build "$build" -j"$(nproc)" >/dev/null
 desktop-file-validate "$root/packaging/lesogoryevka.desktop"
 

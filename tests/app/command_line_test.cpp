@@ -70,7 +70,9 @@ TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
   }
 }
 
-TEST(CommandLine, VersionIsTheProjectVersion) { EXPECT_EQ(versionText(), "lesogoryevka 0.0.3\n"); }
+TEST(CommandLine, VersionIsTheProjectVersion) {
+  EXPECT_EQ(versionText(), std::string("lesogoryevka ") + LESO_PROJECT_VERSION + "\n");
+}
 
 TEST(CommandLine, UsageListsEveryOption) {
   const std::string usage = usageText();

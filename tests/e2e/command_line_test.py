@@ -20,7 +20,8 @@ def run_plain(binary, *args, stdout=subprocess.PIPE):
 
 def test_help_and_version_without_a_terminal(binary):
     version = run_plain(binary, "--version")
-    assert (version.returncode, version.stdout, version.stderr) == (0, b"lesogoryevka 0.0.3\n", b""), version
+    expected = f"lesogoryevka {os.environ['LESO_PROJECT_VERSION']}\n".encode()
+    assert (version.returncode, version.stdout, version.stderr) == (0, expected, b""), version
     for option in ("--help", "-h"):
         usage = run_plain(binary, option)
         assert usage.returncode == 0 and usage.stderr == b"", usage

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/game/game_fixture.h"
+#include "tests/support/tunes.h"
 
 namespace game {
 namespace {
@@ -51,19 +52,10 @@ std::vector<ToneRequest> deathTune() {
   return tune;
 }
 
+// C D E F G A B in octaves 0 to 6, as sixteenth notes.
 std::vector<ToneRequest> victoryTune() {
-  // C D E F G A B in octaves 0 to 6, as sixteenth notes.
-  const int hertz[7][7] = {
-      {65, 73, 82, 87, 98, 110, 123},
-      {131, 147, 165, 175, 196, 220, 247},
-      {262, 294, 330, 349, 392, 440, 494},
-      {523, 587, 659, 699, 784, 880, 988},
-      {1047, 1175, 1319, 1397, 1568, 1760, 1976},
-      {2093, 2350, 2637, 2794, 3136, 3520, 3951},
-      {4186, 4699, 5274, 5588, 6272, 7040, 7902},
-  };
   std::vector<ToneRequest> tune;
-  for (const auto& octave : hertz) {
+  for (const auto& octave : console::testing::kNoteHertz) {
     for (int h : octave) {
       tune.push_back(toneOf(h, 64));
       tune.push_back(silenceOf(9));

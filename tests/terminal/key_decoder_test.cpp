@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/cp866.h"
+#include "tests/support/escaped_bytes.h"
 
 // The byte tables below are laid out by hand, a row of the table a line.
 // clang-format off
@@ -24,12 +25,34 @@ using Keys = std::vector<Key>;
 
 Key k(KeyCode code) { return Key{code, 0}; }
 
+// Each code by its own name, whatever order the enumeration has.
+const char* nameOf(KeyCode code) {
+  switch (code) {
+    case KeyCode::Char: return "Char";
+    case KeyCode::Enter: return "Enter";
+    case KeyCode::Backspace: return "Backspace";
+    case KeyCode::Delete: return "Delete";
+    case KeyCode::Left: return "Left";
+    case KeyCode::Right: return "Right";
+    case KeyCode::Home: return "Home";
+    case KeyCode::End: return "End";
+    case KeyCode::CtrlLeft: return "CtrlLeft";
+    case KeyCode::CtrlRight: return "CtrlRight";
+    case KeyCode::CtrlEnd: return "CtrlEnd";
+    case KeyCode::Escape: return "Escape";
+    case KeyCode::Insert: return "Insert";
+    case KeyCode::Tab: return "Tab";
+    case KeyCode::CtrlJ: return "CtrlJ";
+    case KeyCode::Break: return "Break";
+    case KeyCode::Function: return "Function";
+    case KeyCode::NoFunction: return "NoFunction";
+    case KeyCode::EndOfInput: return "EndOfInput";
+  }
+  return "(unknown code)";
+}
+
 // Keys as readable text, so that a failure shows what came out.
 std::string describe(const Keys& keys) {
-  static constexpr const char* kNames[] = {
-      "Char",     "Enter",  "Backspace", "Delete", "Left",  "Right", "Home",     "End",        "CtrlLeft",
-      "CtrlRight", "CtrlEnd", "Escape",  "Insert", "Tab",   "CtrlJ", "Break",    "Function",   "NoFunction",
-      "EndOfInput"};
   std::string out;
   for (const Key& key : keys) {
     if (!out.empty()) out += ' ';
@@ -38,29 +61,13 @@ std::string describe(const Keys& keys) {
       std::snprintf(buf, sizeof buf, "Char(0x%02X)", key.ch);
       out += buf;
     } else {
-      out += kNames[static_cast<int>(key.code)];
+      out += nameOf(key.code);
     }
   }
   return out.empty() ? "(nothing)" : out;
 }
 
-// The input bytes with control and non-ASCII bytes escaped.
-std::string escaped(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == 0x1B) {
-      out += "\\e";
-    } else if (b < 0x20 || b >= 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", b);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string escaped(std::string_view bytes) { return console::testing::escapedBytes(bytes); }
 
 Keys drain(KeyDecoder& decoder) {
   Keys keys;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/cp866.h"
+#include "tests/support/escaped_bytes.h"
 #include "tests/terminal/terminfo_entry.h"
 
 namespace terminal {
@@ -16,22 +17,7 @@ namespace {
 
 using namespace console::literals;
 
-// Control bytes spelled out, so that a failing comparison can be read.
-std::string visible(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c == 0x1b) {
-      out += "\\e";
-    } else if (c < 0x20 || c == 0x7f) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string visible(std::string_view bytes) { return console::testing::escapedBytes(bytes); }
 
 std::string frame(Presenter& presenter, const Screen& screen) {
   std::string out;
@@ -45,47 +31,86 @@ void put(Screen& screen, int row, int col, int color, std::string_view text) {
   screen.print(text, false);
 }
 
-TEST(Presenter, OneChangedCellIsOneAddressOneColourOneCharacter) {
-  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
-  Presenter presenter(caps);
-  Screen screen;
-  frame(presenter, screen);
-  put(screen, 3, 5, 10, "A");
-  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[3;5H\x1b[38;5;83mA"));
-}
-
-TEST(Presenter, ColourIsSentOnlyWhereItChanges) {
-  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
-  Presenter presenter(caps);
-  Screen screen;
-  frame(presenter, screen);
-  put(screen, 2, 1, 6, "ab");
-  put(screen, 2, 3, 6, "c");
-  put(screen, 2, 4, 7, "d");
-  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[2;1H\x1b[38;5;130mabc\x1b[38;5;248md"));
-}
-
-TEST(Presenter, RunsInTheCurrentColourGoFirst) {
-  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
-  Presenter presenter(caps);
-  Screen screen;
-  frame(presenter, screen);
-  put(screen, 2, 1, 6, "b");
-  put(screen, 20, 1, 7, "g");  // in the colour the terminal already has
-  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[20;1Hg\x1b[2;1H\x1b[38;5;130mb"));
-}
-
-TEST(Presenter, ShortGapsAreRewrittenLongOnesMovedOver) {
-  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
-  Presenter presenter(caps);
-  Screen screen;
-  frame(presenter, screen);
-  put(screen, 4, 10, 7, "x");
-  put(screen, 4, 12, 7, "y");  // one blank between: cheaper to write it
-  put(screen, 4, 30, 7, "z");  // far: a relative move
-  put(screen, 9, 30, 7, "w");  // down and one back
-  put(screen, 20, 2, 7, "v");  // far down and left: an address
-  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[4;10Hx y\x1b[17Cz\x1b[5B\bw\x1b[20;2Hv"));
+// A few cells written after a frame that is already on the terminal, and
+// the bytes that bring it up to date.
+TEST(Presenter, SmallChangesCostTheirCellsAndTheShortestMovesAndColours) {
+  struct Put {
+    int row, col, color;
+    std::string_view text;
+  };
+  struct Case {
+    const char* label;
+    const char* term;
+    const char* extra;        // an announcement beside the entry, or ""
+    std::vector<Put> before;  // drawn before the first frame
+    std::vector<Put> puts;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"one changed cell: one address, one colour, one character",
+       "xterm-256color",
+       "",
+       {},
+       {{3, 5, 10, "A"}},
+       "\x1b[3;5H\x1b[38;5;83mA"},
+      {"colour only where it changes",
+       "xterm-256color",
+       "",
+       {},
+       {{2, 1, 6, "ab"}, {2, 3, 6, "c"}, {2, 4, 7, "d"}},
+       "\x1b[2;1H\x1b[38;5;130mabc\x1b[38;5;248md"},
+      {"runs in the terminal's current colour go first",
+       "xterm-256color",
+       "",
+       {},
+       {{2, 1, 6, "b"}, {20, 1, 7, "g"}},
+       "\x1b[20;1Hg\x1b[2;1H\x1b[38;5;130mb"},
+      // One blank between is cheaper to write; far right is a relative move,
+      // down and one back a move and a backspace, far down-left an address.
+      {"short gaps rewritten, long ones moved over",
+       "xterm-256color",
+       "",
+       {},
+       {{4, 10, 7, "x"}, {4, 12, 7, "y"}, {4, 30, 7, "z"}, {9, 30, 7, "w"}, {20, 2, 7, "v"}},
+       "\x1b[4;10Hx y\x1b[17Cz\x1b[5B\bw\x1b[20;2Hv"},
+      // Yellow is bold brown; brown after it needs a reset to lose the bold;
+      // dark grey is bold black.
+      {"eight colours make bright colours bold",
+       "xterm",
+       "",
+       {},
+       {{1, 1, 14, "Y"}, {1, 2, 6, "b"}, {1, 3, 8, "g"}},
+       "\x1b[1;1H\x1b[1;33mY\x1b[0;33;40mb\x1b[1;30mg"},
+      {"exact RGB where the terminal announces it",
+       "tmux-256color",
+       "truecolor",
+       {},
+       {{1, 1, 6, "b"}},
+       "\x1b[1;1H\x1b[38;2;170;85;0mb"},
+      {"blink is an attribute and its end a reset",
+       "xterm-256color",
+       "",
+       {},
+       {{1, 1, 16 + 12, "!"}, {1, 2, 12, "?"}},
+       "\x1b[1;1H\x1b[5;38;5;203m!\x1b[0;38;5;203;48;5;16m?"},
+      {"black on black needs no colour and shows no letters",
+       "xterm-256color",
+       "",
+       {{1, 1, 2, "@"}},
+       {{1, 1, 0, "qqq"}},
+       "\x1b[1;1H   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto caps = *c.extra ? testing::terminfoEntry(c.term, c.extra) : testing::terminfoEntry(c.term);
+    if (!caps) continue;
+    Presenter presenter(*caps);
+    Screen screen;
+    for (const Put& p : c.before) put(screen, p.row, p.col, p.color, p.text);
+    frame(presenter, screen);
+    for (const Put& p : c.puts) put(screen, p.row, p.col, p.color, p.text);
+    EXPECT_EQ(visible(frame(presenter, screen)), visible(c.bytes));
+  }
 }
 
 TEST(Presenter, TheCursorIsPlacedShownAndShapedAtTheEnd) {
@@ -106,17 +131,6 @@ TEST(Presenter, TheCursorIsPlacedShownAndShapedAtTheEnd) {
   EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[?25l"));
 }
 
-TEST(Presenter, EightColoursMakeBrightColoursBold) {
-  LOAD_ENTRY_OR_SKIP(caps, "xterm");
-  Presenter presenter(caps);
-  Screen screen;
-  frame(presenter, screen);
-  put(screen, 1, 1, 14, "Y");  // yellow: bold brown
-  put(screen, 1, 2, 6, "b");   // brown: bold must go, which takes a reset
-  put(screen, 1, 3, 8, "g");   // dark grey: bold black
-  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H\x1b[1;33mY\x1b[0;33;40mb\x1b[1;30mg"));
-}
-
 TEST(Presenter, EntriesWithOddColourStringsGetWholeSequencesAfterAReset) {
   LOAD_ENTRY_OR_SKIP(caps, "xterm");
   // As an entry whose colour strings are not plain SGR would be loaded.
@@ -133,36 +147,6 @@ TEST(Presenter, EntriesWithOddColourStringsGetWholeSequencesAfterAReset) {
   put(screen, 1, 1, 14, "Y");
   put(screen, 1, 2, 6, "b");
   EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H<0><b><f33><g40>Y<0><f33><g40>b"));
-}
-
-TEST(Presenter, ExactRgbWhereTheTerminalAnnouncesIt) {
-  LOAD_ENTRY_OR_SKIP(caps, "tmux-256color", "truecolor");
-  Presenter presenter(caps);
-  Screen screen;
-  frame(presenter, screen);
-  put(screen, 1, 1, 6, "b");
-  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H\x1b[38;2;170;85;0mb"));
-}
-
-TEST(Presenter, BlinkIsAnAttributeAndItsEndAReset) {
-  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
-  Presenter presenter(caps);
-  Screen screen;
-  frame(presenter, screen);
-  put(screen, 1, 1, 16 + 12, "!");
-  put(screen, 1, 2, 12, "?");
-  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H\x1b[5;38;5;203m!\x1b[0;38;5;203;48;5;16m?"));
-}
-
-TEST(Presenter, TextInTheBackgroundColourGoesOutAsBlanks) {
-  LOAD_ENTRY_OR_SKIP(caps, "xterm-256color");
-  Presenter presenter(caps);
-  Screen screen;
-  put(screen, 1, 1, 2, "@");
-  frame(presenter, screen);
-  // Black on black needs no colour change and shows no letters.
-  put(screen, 1, 1, 0, "qqq");
-  EXPECT_EQ(visible(frame(presenter, screen)), visible("\x1b[1;1H   "));
 }
 
 TEST(Presenter, FirstFramePaintsEveryCellBlackAndASecondSendsNothing) {
