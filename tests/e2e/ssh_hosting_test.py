@@ -29,6 +29,7 @@ import termios
 import threading
 import time
 import fcntl
+import grp
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmux_harness import TmuxGame  # noqa: E402
@@ -101,6 +102,20 @@ def wait_gone(pid, timeout, before=lambda: None):
         return time.monotonic() - start if ready else None
     finally:
         os.close(fd)
+
+
+def sshd_can_hand_over_a_pty():
+    """As a user, sshd gives the session's pty to the group tty, which needs
+    that group unless new ptys already belong to it."""
+    try:
+        tty_gid = grp.getgrnam("tty").gr_gid
+    except KeyError:
+        return True
+    master, slave = os.openpty()
+    gid = os.fstat(slave).st_gid
+    os.close(master)
+    os.close(slave)
+    return gid == tty_gid or tty_gid in os.getgroups()
 
 
 def free_port():
@@ -461,6 +476,14 @@ def main():
     if missing:
         print("SKIP: no %s (tools/setup.sh installs them)" % ", ".join(missing))
         sys.exit(SKIP)
+    if os.geteuid() != 0 and os.path.basename(pwd.getpwuid(os.getuid()).pw_shell) in ("nologin", "false"):
+        print("SKIP: not root, and this account's shell cannot start the forced command")
+        sys.exit(SKIP)
+    if os.geteuid() != 0 and not sshd_can_hand_over_a_pty():
+        print("SKIP: not root, and not in the group tty that sshd gives the session's pty to")
+        sys.exit(SKIP)
+    # A test stopped from outside still tears down what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     server = Server(binary)
     failed = 0
     try:
@@ -476,7 +499,7 @@ def main():
     finally:
         server.close()
     if failed:
-        print("sshd log:\n" + "".join(server.log[-40:]))
+        print("sshd log:\n" + "".join(server.log[-60:]))
     sys.exit(1 if failed else 0)
 
 
