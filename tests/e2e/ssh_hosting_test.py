@@ -118,6 +118,13 @@ def sshd_can_hand_over_a_pty():
     return gid == tty_gid or tty_gid in os.getgroups()
 
 
+def kill_quietly(pid):
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -246,18 +253,18 @@ class Server:
 
     def close(self):
         if self.sshd:
+            # Every session's processes are gone before the account goes:
+            # userdel refuses an account that still runs a process.
             for pid in reversed(descendants(self.sshd.pid)):
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
+                wait_gone(pid, GUARD, lambda: kill_quietly(pid))
             self.sshd.terminate()
             self.sshd.wait()
         if self.agent:
             self.agent.terminate()
             self.agent.wait()
         if self.made_user:
-            subprocess.run(["userdel", self.user], check=False)
+            if subprocess.run(["userdel", self.user]).returncode != 0:
+                print("could not remove the test account %s" % self.user)
         if self.made_privsep:
             os.rmdir("/run/sshd")
         shutil.rmtree(self.dir, ignore_errors=True)
