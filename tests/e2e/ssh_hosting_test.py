@@ -140,7 +140,8 @@ class Server:
         self.sshd = None
         self.agent = None
         self.user = None
-        self.made_user = False
+        self.open_user = None  # an account with an empty password, made only as root
+        self.made_users = []
         self.made_privsep = False
         self.log = []
         # The game where the test account can run it, whatever the checkout's permissions.
@@ -159,7 +160,13 @@ class Server:
             home = os.path.join(self.dir, "home")
             subprocess.run([os.path.join(RECIPE, "add-play-account"), "--home", home, self.user],
                            check=True, capture_output=True)
-            self.made_user = True
+            self.made_users.append(self.user)
+            self.open_user = "lesosshopen%d" % (os.getpid() % 100000)
+            made = subprocess.run([os.path.join(RECIPE, "add-play-account"), "--empty-password",
+                                   "--home", os.path.join(self.dir, "open"), self.open_user],
+                                  check=True, capture_output=True, text=True)
+            self.made_users.append(self.open_user)
+            assert "EMPTY PASSWORD" in made.stdout, made.stdout
             with open(os.path.join(home, ".ssh", "authorized_keys"), "w") as f:
                 f.write(public_key)
             own = ["UsePAM no"]  # no PAM stack of this machine in the way
@@ -183,8 +190,15 @@ class Server:
             self.alive = TEST_ALIVE
             recipe = re.sub(r"ClientAliveInterval \d+", "ClientAliveInterval %d" % TEST_ALIVE[0], recipe)
             recipe = re.sub(r"ClientAliveCountMax \d+", "ClientAliveCountMax %d" % TEST_ALIVE[1], recipe)
-        recipe = recipe.replace("Match User play", "Match User %s" % self.user)
         recipe = recipe.replace("/usr/games/lesogoryevka", self.game)
+        block = recipe[recipe.index("Match User play"):]
+        recipe = recipe.replace("Match User play", "Match User %s" % self.user)
+        if self.open_user:
+            # The same block for the open account, with the empty password allowed.
+            block = block.replace("Match User play", "Match User %s" % self.open_user)
+            for setting in ("PasswordAuthentication", "PermitEmptyPasswords"):
+                block = block.replace("%s no" % setting, "%s yes" % setting)
+            recipe += "\n" + block
 
         self.port = free_port()
         self.config = os.path.join(self.dir, "sshd_config")
@@ -194,7 +208,7 @@ class Server:
                 "ListenAddress 127.0.0.1",
                 "HostKey %s" % host_key,
                 "PidFile none",
-                "AllowUsers %s" % self.user,
+                "AllowUsers %s" % " ".join(u for u in (self.user, self.open_user) if u),
                 "LogLevel VERBOSE",
                 # Offered, so that only the forced command keeps it away.
                 "Subsystem sftp internal-sftp",
@@ -205,10 +219,10 @@ class Server:
         with open(self.known_hosts, "w") as f:
             f.write("[127.0.0.1]:%d %s %s\n" % (self.port, host_public[0], host_public[1]))
 
-    def effective(self):
-        """sshd's own reading of the settings for the test account."""
+    def effective(self, user):
+        """sshd's own reading of the settings for an account."""
         out = subprocess.run([self.sshd_path(), "-T", "-f", self.config,
-                              "-C", "user=%s,host=localhost,addr=127.0.0.1" % self.user],
+                              "-C", "user=%s,host=localhost,addr=127.0.0.1" % user],
                              check=True, capture_output=True, text=True).stdout
         settings = {}
         for line in out.splitlines():
@@ -242,11 +256,12 @@ class Server:
                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL)
 
-    def ssh(self, *args):
-        return ["ssh", "-F", "/dev/null", "-p", str(self.port), "-i", self.key,
-                "-o", "IdentitiesOnly=yes", "-o", "BatchMode=yes",
+    def ssh(self, *args, user=None, key=True):
+        login = ["-i", self.key, "-o", "IdentitiesOnly=yes"] if key else [
+            "-o", "PubkeyAuthentication=no", "-o", "PreferredAuthentications=none,password,keyboard-interactive"]
+        return ["ssh", "-F", "/dev/null", "-p", str(self.port), *login, "-o", "BatchMode=yes",
                 "-o", "UserKnownHostsFile=%s" % self.known_hosts, "-o", "StrictHostKeyChecking=yes",
-                "-o", "LogLevel=ERROR", *args, "%s@127.0.0.1" % self.user]
+                "-o", "LogLevel=ERROR", *args, "%s@127.0.0.1" % (user or self.user)]
 
     def games(self):
         return [p for p in descendants(self.sshd.pid) if exe_of(p) == self.game]
@@ -262,9 +277,9 @@ class Server:
         if self.agent:
             self.agent.terminate()
             self.agent.wait()
-        if self.made_user:
-            if subprocess.run(["userdel", self.user]).returncode != 0:
-                print("could not remove the test account %s" % self.user)
+        for user in self.made_users:
+            if subprocess.run(["userdel", user]).returncode != 0:
+                print("could not remove the test account %s" % user)
         if self.made_privsep:
             os.rmdir("/run/sshd")
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -321,14 +336,20 @@ def new_game(server, before):
     raise AssertionError("no game process for the new session")
 
 
-def test_settings_for_the_account(server):
-    s = server.effective()
+def test_settings_for_the_accounts(server):
+    for user in (server.user, server.open_user):
+        if user:
+            check_settings(server, server.effective(user), empty_password=user == server.open_user)
+
+
+def check_settings(server, s, empty_password):
+    password = "yes" if empty_password else "no"
     expected = {
         "disableforwarding": "yes", "allowtcpforwarding": "no", "allowstreamlocalforwarding": "no",
         "allowagentforwarding": "no", "x11forwarding": "no", "permittunnel": "no",
         "permitopen": "none", "permitlisten": "none", "permituserrc": "no", "permittty": "yes",
-        "permituserenvironment": "no", "maxsessions": "1", "passwordauthentication": "no",
-        "permitemptypasswords": "no",
+        "permituserenvironment": "no", "maxsessions": "1", "passwordauthentication": password,
+        "permitemptypasswords": password, "kbdinteractiveauthentication": "no",
     }
     for key, value in expected.items():
         assert s.get(key) == [value], "%s: %s" % (key, s.get(key))
@@ -406,6 +427,20 @@ def test_no_command_subsystem_or_forward(server):
         target.close()
 
 
+def test_only_an_open_account_plays_without_a_key(server):
+    denied = subprocess.run(server.ssh("-T", key=False), stdin=subprocess.DEVNULL, capture_output=True,
+                            timeout=GUARD, env=client_env())
+    assert denied.returncode == 255 and b"Permission denied" in denied.stderr, denied
+    if not server.open_user:
+        print("  (not root: no open account to try)")
+        return
+    client = PtyClient(server.ssh("-t", user=server.open_user, key=False), client_env())
+    try:
+        client.wait_for(TITLE)
+    finally:
+        client.end()
+
+
 def ended_client_game(server, how):
     """Seconds from the client's kill or stop until its game has ended."""
     before = set(server.games())
@@ -467,9 +502,10 @@ def test_fifty_sessions_reach_the_title(server):
 
 
 TESTS = [
-    test_settings_for_the_account,
+    test_settings_for_the_accounts,
     test_play_to_the_village_and_leave,
     test_no_command_subsystem_or_forward,
+    test_only_an_open_account_plays_without_a_key,
     test_a_killed_client_ends_its_game,
     test_a_frozen_client_ends_its_game,
     test_fifty_sessions_reach_the_title,
