@@ -1,18 +1,23 @@
 """The SSH hosting recipe (packaging/ssh/) on a private sshd on 127.0.0.1.
 
 A player plays into the village and leaves; commands, subsystems and
-forwards get nothing; a killed or frozen client's game ends; 50 sessions at
-once all reach the title. Run as root, the recipe's own script makes the
-test account; otherwise sshd runs as the current user with the Match on
-that user. Everything started is ended by pid at the end.
+forwards get nothing, nor does a client without a key unless its account
+has the empty password; a killed or frozen client's game ends; 50 sessions
+at once all reach the title. It prints how long the killed and the frozen
+client's games took to end and the memory per session. Run as root, the
+recipe's own script makes the test accounts; otherwise sshd runs as the
+current user with the Match on that user. Everything started is ended by
+pid at the end.
 
-The recipe's ClientAliveInterval of about a minute is shortened here so
-that the frozen client's case stays short; LESO_SSH_RECIPE_ALIVE=1 keeps the
-recipe's own values, to measure them.
+The recipe drops a frozen client after about a minute; here the alive
+probes are shorter so that the case stays short. LESO_SSH_RECIPE_ALIVE=1
+keeps the recipe's own values, to measure them.
 
 usage: ssh_hosting_test.py GAME_BINARY
 """
 
+import fcntl
+import grp
 import os
 import pty
 import pwd
@@ -28,8 +33,6 @@ import tempfile
 import termios
 import threading
 import time
-import fcntl
-import grp
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmux_harness import TmuxGame  # noqa: E402
@@ -350,12 +353,14 @@ def check_settings(server, s, empty_password):
         "permitopen": "none", "permitlisten": "none", "permituserrc": "no", "permittty": "yes",
         "permituserenvironment": "no", "maxsessions": "1", "passwordauthentication": password,
         "permitemptypasswords": password, "kbdinteractiveauthentication": "no",
+        "unusedconnectiontimeout": "60",
     }
     for key, value in expected.items():
         assert s.get(key) == [value], "%s: %s" % (key, s.get(key))
     assert sorted(s["acceptenv"]) == ["LANG", "LC_*"], s["acceptenv"]
     assert server.game in s["forcecommand"][0]
     assert s["clientaliveinterval"] == [str(server.alive[0])], s["clientaliveinterval"]
+    assert s["persourcemaxstartups"] != ["none"] and s["maxstartups"] != ["10:30:100"], "no start-up limits"
 
 
 def test_play_to_the_village_and_leave(server):
