@@ -121,6 +121,11 @@ def sshd_can_hand_over_a_pty():
     return gid == tty_gid or tty_gid in os.getgroups()
 
 
+def any_sshd_running():
+    sshd = os.path.realpath(Server.sshd_path())
+    return any(exe_of(int(p)) == sshd for p in os.listdir("/proc") if p.isdigit())
+
+
 def kill_quietly(pid):
     try:
         os.kill(pid, signal.SIGKILL)
@@ -283,7 +288,8 @@ class Server:
         for user in self.made_users:
             if subprocess.run(["userdel", user]).returncode != 0:
                 print("could not remove the test account %s" % user)
-        if self.made_privsep:
+        # Another sshd (another run of this test, say) may need it still.
+        if self.made_privsep and not any_sshd_running():
             os.rmdir("/run/sshd")
         shutil.rmtree(self.dir, ignore_errors=True)
 
