@@ -1,6 +1,7 @@
 # Where `cmake --install` puts the game: the binary, its man page in section 6,
-# the desktop entry, and the README, copyright and changelog. A Debian package
-# installs the binary into games/ (-DCMAKE_INSTALL_BINDIR=games).
+# the desktop entry, the README, copyright and changelog, and the SSH hosting
+# recipe as an example. A Debian package installs the binary into games/
+# (-DCMAKE_INSTALL_BINDIR=games).
 include(GNUInstallDirs)
 find_program(GZIP_PROGRAM gzip REQUIRED)
 
@@ -27,3 +28,7 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/lesogoryevka.6.gz DESTINATION ${CM
 install(FILES packaging/lesogoryevka.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES README.md packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The recipe for hosting the game over SSH, as an example for the operator.
+install(FILES packaging/ssh/lesogoryevka.conf packaging/ssh/add-play-account
+              packaging/ssh/lesogoryevka-players.slice.conf
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/ssh)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "terminal/cooked_typeahead.h"
 #include "terminal/size_notice.h"
 #include "terminal/terminal_signals.h"
 
@@ -124,6 +125,7 @@ bool TtyTerminal::takeOver(std::string& error) {
     return false;
   }
   for (const auto& [bytes, key] : caps.keys) decoder_.addSequence(bytes, key);
+  decoder_.feed(takeCookedTypeahead(STDIN_FILENO, saved_));  // typed before the game was up
   write(enter);
   checkSize();  // paints the screen black, or says which size is needed
   return true;

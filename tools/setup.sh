@@ -23,6 +23,7 @@ packages=(
   emscripten                           # the web build
   chromium                             # the browser tests of the web build
   xterm xvfb x11-apps xfonts-base      # the colour test in a real xterm on a private X display
+  openssh-server openssh-client        # the SSH hosting test's private sshd on 127.0.0.1
 )
 packages+=("$@")
 # Node.js and npm for the page's packages, from Debian where there is none.
@@ -45,8 +46,27 @@ if ((${#missing[@]})); then
     command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
     sudo="sudo"
   fi
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # The tests start their own sshd on 127.0.0.1; installing the server must
+  # not start the system's, listening on the network: services stay down
+  # during the install, and the ssh unit is left disabled.
+  new_sshd=0
+  [[ " ${missing[*]} " == *" openssh-server "* ]] && new_sshd=1
+  policy=/usr/sbin/policy-rc.d
+  own_policy=0
+  if ((new_sshd)) && [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+    $sudo chmod 755 "$policy"
+    own_policy=1
+  fi
+  status=0
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq || status=$?
+  ((status)) || $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+    status=$?
+  ((own_policy)) && $sudo rm -f "$policy"
+  if ((new_sshd)) && [ -d /run/systemd/system ]; then
+    $sudo systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+  fi
+  ((status == 0)) || exit "$status"
 fi
 
 # The page's terminal and the browser tests' driver, exactly as the lock file

@@ -1,0 +1,561 @@
+"""The SSH hosting recipe (packaging/ssh/) on a private sshd on 127.0.0.1.
+
+A player plays into the village and leaves; commands, subsystems and
+forwards get nothing, nor does a client without a key unless its account
+has the empty password; a killed or frozen client's game ends; 50 sessions
+at once all reach the title. It prints how long the killed and the frozen
+client's games took to end and the memory per session. Run as root, the
+recipe's own script makes the test accounts; otherwise sshd runs as the
+current user with the Match on that user. Everything started is ended by
+pid at the end.
+
+The recipe drops a frozen client after about a minute; here the alive
+probes are shorter so that the case stays short. LESO_SSH_RECIPE_ALIVE=1
+keeps the recipe's own values, to measure them.
+
+usage: ssh_hosting_test.py GAME_BINARY
+"""
+
+import fcntl
+import grp
+import os
+import pty
+import pwd
+import re
+import select
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import TmuxGame  # noqa: E402
+
+RECIPE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "ssh")
+SKIP = 77
+GUARD = 30.0  # stops a hanging wait; never a speed check
+TITLE = "ЛЕСОГОРЬЕВКА".encode()
+# The test's alive probes: 2 s apart, 2 unanswered allowed.
+TEST_ALIVE = (2, 2)
+SESSIONS = 50
+BATCH = 8  # below the recipe's PerSourceMaxStartups: every client here comes from 127.0.0.1
+
+
+def descendants(root_pid):
+    """Pids below root_pid, from /proc."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        parents[int(entry)] = int(stat[stat.rindex(")") + 2:].split()[1])
+    found, frontier = [], [root_pid]
+    while frontier:
+        parent = frontier.pop()
+        children = [p for p, pp in parents.items() if pp == parent]
+        found += children
+        frontier += children
+    return found
+
+
+def exe_of(pid):
+    try:
+        return os.readlink("/proc/%d/exe" % pid)
+    except OSError:
+        return None
+
+
+def pss_kib(pid):
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def environ_of(pid):
+    with open("/proc/%d/environ" % pid, "rb") as f:
+        return dict(item.split(b"=", 1) for item in f.read().split(b"\0") if b"=" in item)
+
+
+def wait_gone(pid, timeout, before=lambda: None):
+    """Seconds from before() until pid ends (None when it outlives the
+    timeout); waits on a pidfd opened before before() runs."""
+    try:
+        fd = os.pidfd_open(pid)
+    except ProcessLookupError:
+        return 0.0  # gone already
+    try:
+        start = time.monotonic()
+        before()
+        ready, _, _ = select.select([fd], [], [], timeout)
+        return time.monotonic() - start if ready else None
+    finally:
+        os.close(fd)
+
+
+def sshd_can_hand_over_a_pty():
+    """As a user, sshd gives the session's pty to the group tty, which needs
+    that group unless new ptys already belong to it."""
+    try:
+        tty_gid = grp.getgrnam("tty").gr_gid
+    except KeyError:
+        return True
+    master, slave = os.openpty()
+    gid = os.fstat(slave).st_gid
+    os.close(master)
+    os.close(slave)
+    return gid == tty_gid or tty_gid in os.getgroups()
+
+
+def any_sshd_running():
+    sshd = os.path.realpath(Server.sshd_path())
+    return any(exe_of(int(p)) == sshd for p in os.listdir("/proc") if p.isdigit())
+
+
+def kill_quietly(pid):
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Server:
+    """A private sshd with the recipe's settings, and a test account."""
+
+    def __init__(self, game_binary):
+        self.dir = tempfile.mkdtemp(prefix="leso-ssh-")
+        os.chmod(self.dir, 0o755)
+        self.sshd = None
+        self.agent = None
+        self.user = None
+        self.open_user = None  # an account with an empty password, made only as root
+        self.made_users = []
+        self.made_privsep = False
+        self.log = []
+        # The game where the test account can run it, whatever the checkout's permissions.
+        self.game = os.path.join(self.dir, "lesogoryevka")
+        shutil.copy(game_binary, self.game)
+        os.chmod(self.game, 0o755)
+        self.key = os.path.join(self.dir, "client_key")
+        subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", self.key], check=True)
+        host_key = os.path.join(self.dir, "host_key")
+        subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", host_key], check=True)
+        with open(self.key + ".pub") as f:
+            public_key = f.read()
+
+        if os.geteuid() == 0:
+            self.user = "lesossh%d" % (os.getpid() % 100000)
+            home = os.path.join(self.dir, "home")
+            subprocess.run([os.path.join(RECIPE, "add-play-account"), "--home", home, self.user],
+                           check=True, capture_output=True)
+            self.made_users.append(self.user)
+            self.open_user = "lesosshopen%d" % (os.getpid() % 100000)
+            made = subprocess.run([os.path.join(RECIPE, "add-play-account"), "--empty-password",
+                                   "--home", os.path.join(self.dir, "open"), self.open_user],
+                                  check=True, capture_output=True, text=True)
+            self.made_users.append(self.open_user)
+            assert "EMPTY PASSWORD" in made.stdout, made.stdout
+            with open(os.path.join(home, ".ssh", "authorized_keys"), "w") as f:
+                f.write(public_key)
+            own = ["UsePAM no"]  # no PAM stack of this machine in the way
+            if not os.path.isdir("/run/sshd"):
+                os.makedirs("/run/sshd", 0o755)
+                self.made_privsep = True
+        else:
+            self.user = pwd.getpwuid(os.getuid()).pw_name
+            keys = os.path.join(self.dir, "authorized_keys")
+            with open(keys, "w") as f:
+                f.write(public_key)
+            # The keys sit in a temporary directory below the world-writable /tmp.
+            own = ["UsePAM no", "StrictModes no", "AuthorizedKeysFile %s" % keys]
+
+        with open(os.path.join(RECIPE, "lesogoryevka.conf")) as f:
+            recipe = f.read()
+        assert "Match User play" in recipe and "/usr/games/lesogoryevka" in recipe
+        self.alive = tuple(int(re.search(r"ClientAlive%s (\d+)" % k, recipe).group(1))
+                           for k in ("Interval", "CountMax"))
+        if os.environ.get("LESO_SSH_RECIPE_ALIVE") != "1":
+            self.alive = TEST_ALIVE
+            recipe = re.sub(r"ClientAliveInterval \d+", "ClientAliveInterval %d" % TEST_ALIVE[0], recipe)
+            recipe = re.sub(r"ClientAliveCountMax \d+", "ClientAliveCountMax %d" % TEST_ALIVE[1], recipe)
+        recipe = recipe.replace("/usr/games/lesogoryevka", self.game)
+        block = recipe[recipe.index("Match User play"):]
+        recipe = recipe.replace("Match User play", "Match User %s" % self.user)
+        if self.open_user:
+            # The same block for the open account, with the empty password allowed.
+            block = block.replace("Match User play", "Match User %s" % self.open_user)
+            for setting in ("PasswordAuthentication", "PermitEmptyPasswords"):
+                block = block.replace("%s no" % setting, "%s yes" % setting)
+            recipe += "\n" + block
+
+        self.port = free_port()
+        self.config = os.path.join(self.dir, "sshd_config")
+        with open(self.config, "w") as f:
+            f.write("\n".join([
+                "Port %d" % self.port,
+                "ListenAddress 127.0.0.1",
+                "HostKey %s" % host_key,
+                "PidFile none",
+                "AllowUsers %s" % " ".join(u for u in (self.user, self.open_user) if u),
+                "LogLevel VERBOSE",
+                # Offered, so that only the forced command keeps it away.
+                "Subsystem sftp internal-sftp",
+            ] + own) + "\n" + recipe)
+        with open(host_key + ".pub") as f:
+            host_public = f.read().split()
+        self.known_hosts = os.path.join(self.dir, "known_hosts")
+        with open(self.known_hosts, "w") as f:
+            f.write("[127.0.0.1]:%d %s %s\n" % (self.port, host_public[0], host_public[1]))
+
+    def effective(self, user):
+        """sshd's own reading of the settings for an account."""
+        out = subprocess.run([self.sshd_path(), "-T", "-f", self.config,
+                              "-C", "user=%s,host=localhost,addr=127.0.0.1" % user],
+                             check=True, capture_output=True, text=True).stdout
+        settings = {}
+        for line in out.splitlines():
+            key, _, value = line.partition(" ")
+            settings.setdefault(key, []).append(value)
+        return settings
+
+    @staticmethod
+    def sshd_path():
+        return shutil.which("sshd") or "/usr/sbin/sshd"
+
+    def start(self):
+        subprocess.run([self.sshd_path(), "-t", "-f", self.config], check=True)
+        self.sshd = subprocess.Popen([self.sshd_path(), "-D", "-e", "-f", self.config],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.PIPE, text=True)
+        listening = threading.Event()
+
+        def drain():
+            for line in self.sshd.stderr:
+                self.log.append(line)
+                if "Server listening" in line:
+                    listening.set()
+            listening.set()
+        threading.Thread(target=drain, daemon=True).start()
+        listening.wait(GUARD)
+        assert self.sshd.poll() is None, "sshd did not start:\n" + "".join(self.log)
+        # An agent whose forwarding the client asks for.
+        self.agent_socket = os.path.join(self.dir, "agent")
+        self.agent = subprocess.Popen(["ssh-agent", "-D", "-a", self.agent_socket],
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+
+    def ssh(self, *args, user=None, key=True):
+        login = ["-i", self.key, "-o", "IdentitiesOnly=yes"] if key else [
+            "-o", "PubkeyAuthentication=no", "-o", "PreferredAuthentications=none,password,keyboard-interactive"]
+        return ["ssh", "-F", "/dev/null", "-p", str(self.port), *login, "-o", "BatchMode=yes",
+                "-o", "UserKnownHostsFile=%s" % self.known_hosts, "-o", "StrictHostKeyChecking=yes",
+                "-o", "LogLevel=ERROR", *args, "%s@127.0.0.1" % (user or self.user)]
+
+    def games(self):
+        return [p for p in descendants(self.sshd.pid) if exe_of(p) == self.game]
+
+    def close(self):
+        if self.sshd:
+            # Every session's processes are gone before the account goes:
+            # userdel refuses an account that still runs a process.
+            for pid in reversed(descendants(self.sshd.pid)):
+                wait_gone(pid, GUARD, lambda: kill_quietly(pid))
+            self.sshd.terminate()
+            self.sshd.wait()
+        if self.agent:
+            self.agent.terminate()
+            self.agent.wait()
+        for user in self.made_users:
+            if subprocess.run(["userdel", user]).returncode != 0:
+                print("could not remove the test account %s" % user)
+        # Another sshd (another run of this test, say) may need it still.
+        if self.made_privsep and not any_sshd_running():
+            os.rmdir("/run/sshd")
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class PtyClient:
+    """An ssh client on its own 80x25 pty, its output read as it comes."""
+
+    def __init__(self, command, env):
+        self.pid, self.master = pty.fork()
+        if self.pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.execvpe(command[0], command, env)
+        self.output = b""
+
+    def wait_for(self, needle):
+        deadline = time.monotonic() + GUARD
+        while needle not in self.output:
+            ready, _, _ = select.select([self.master], [], [], max(deadline - time.monotonic(), 0))
+            if not ready:
+                raise AssertionError("no %r; output: %r" % (needle, self.output[-300:]))
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                raise AssertionError("client ended before %r: %r" % (needle, self.output[-300:]))
+            self.output += chunk
+
+    def end(self):
+        try:
+            os.kill(self.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        os.waitpid(self.pid, 0)
+        os.close(self.master)
+
+
+def client_env(**extra):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color", "LANG": "C.UTF-8",
+           "HOME": os.environ.get("HOME", "/root")}
+    env.update(extra)
+    return env
+
+
+def new_game(server, before):
+    """The one game that started since `before` (a set of pids)."""
+    deadline = time.monotonic() + GUARD
+    while time.monotonic() < deadline:
+        fresh = [p for p in server.games() if p not in before]
+        if fresh:
+            return fresh[0]
+        time.sleep(0.05)
+    raise AssertionError("no game process for the new session")
+
+
+def test_settings_for_the_accounts(server):
+    for user in (server.user, server.open_user):
+        if user:
+            check_settings(server, server.effective(user), empty_password=user == server.open_user)
+
+
+def check_settings(server, s, empty_password):
+    password = "yes" if empty_password else "no"
+    expected = {
+        "disableforwarding": "yes", "allowtcpforwarding": "no", "allowstreamlocalforwarding": "no",
+        "allowagentforwarding": "no", "x11forwarding": "no", "permittunnel": "no",
+        "permitopen": "none", "permitlisten": "none", "permituserrc": "no", "permittty": "yes",
+        "permituserenvironment": "no", "maxsessions": "1", "passwordauthentication": password,
+        "permitemptypasswords": password, "kbdinteractiveauthentication": "no",
+        "unusedconnectiontimeout": "60",
+    }
+    for key, value in expected.items():
+        assert s.get(key) == [value], "%s: %s" % (key, s.get(key))
+    assert sorted(s["acceptenv"]) == ["LANG", "LC_*"], s["acceptenv"]
+    assert server.game in s["forcecommand"][0]
+    assert s["clientaliveinterval"] == [str(server.alive[0])], s["clientaliveinterval"]
+    assert s["persourcemaxstartups"] != ["none"] and s["maxstartups"] != ["10:30:100"], "no start-up limits"
+
+
+def test_play_to_the_village_and_leave(server):
+    # Everything a hostile client may ask for besides the game: an agent,
+    # X11, the sound library's variables.
+    env = {"SSH_AUTH_SOCK": server.agent_socket, "DISPLAY": "127.0.0.1:9",
+           "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": os.path.join(server.dir, "sound")}
+    before = set(server.games())
+    command = server.ssh("-t", "-A", "-X", "-o", "SendEnv=SDL_* LANG",
+                         "-o", "SetEnv=SDL_AUDIODRIVER=disk")
+    with TmuxGame(command[0], env=env, args=command[1:]) as game:
+        game.wait_text("ЛЕСОГОРЬЕВКА", row=7)
+        pid = new_game(server, before)
+        environment = environ_of(pid)
+        for name in (b"SSH_AUTH_SOCK", b"DISPLAY", b"SDL_AUDIODRIVER", b"SDL_DISKAUDIOFILE"):
+            assert name not in environment, "%s reached the game" % name.decode()
+        assert environment.get(b"LANG") == b"C.UTF-8", environment.get(b"LANG")
+        assert not any(b"SDL" in k for k in environment), sorted(environment)
+        game.line("")
+        game.wait_text("Введите ваше имя", row=6)
+        game.line("Иван")
+        game.wait_text("[n]начать игру", row=6)
+        game.line("n")
+        game.wait_text("Сделано ходов", row=23)
+        game.line("e")
+        game.wait_text("ты уверен(y/n)?")
+        game.line("y")
+        status, _ = game.wait_exit()
+        assert status == 0, "ssh ended with %d" % status
+    assert wait_gone(pid, GUARD) is not None, "the game outlived its session"
+    assert not os.path.exists(os.path.join(server.dir, "sound")), "the sound library was loaded"
+
+
+def test_no_command_subsystem_or_forward(server):
+    target = socket.socket()
+    target.bind(("127.0.0.1", 0))
+    target.listen(4)
+    target.setblocking(False)
+    port = target.getsockname()[1]
+    cases = [
+        ("a command", server.ssh("-T"), ["echo", "REACHED-$((6*7))"], 1),
+        ("a shell without a terminal", server.ssh("-T"), [], 1),
+        ("a subsystem", server.ssh("-T", "-s"), ["sftp"], 1),
+        ("a local forward", server.ssh("-W", "127.0.0.1:%d" % port), [], 255),
+        ("a remote forward", server.ssh("-N", "-o", "ExitOnForwardFailure=yes",
+                                        "-R", "0:127.0.0.1:%d" % port), [], 255),
+    ]
+    for what, command, remote, expected in cases:
+        done = subprocess.run(command + remote, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=GUARD, env=client_env(SSH_AUTH_SOCK=server.agent_socket))
+        assert done.returncode == expected, "%s: status %d, %r" % (what, done.returncode, done.stderr)
+        assert b"REACHED-42" not in done.stdout, what
+        assert done.stdout == b"", "%s: %r" % (what, done.stdout)
+        if expected == 1 and what != "a subsystem":  # a subsystem's stderr is not passed on
+            assert b"only plays lesogoryevka" in done.stderr, "%s: %r" % (what, done.stderr)
+    # With a terminal, a command given is not run either: the game is.
+    client = PtyClient(server.ssh("-t") + ["echo REACHED-$((6*7))"], client_env())
+    try:
+        client.wait_for(TITLE)
+        assert b"REACHED-42" not in client.output
+    finally:
+        client.end()
+    try:
+        target.accept()
+        raise AssertionError("a forward reached the target")
+    except BlockingIOError:
+        pass
+    finally:
+        target.close()
+
+
+def test_only_an_open_account_plays_without_a_key(server):
+    denied = subprocess.run(server.ssh("-T", key=False), stdin=subprocess.DEVNULL, capture_output=True,
+                            timeout=GUARD, env=client_env())
+    assert denied.returncode == 255 and b"Permission denied" in denied.stderr, denied
+    if not server.open_user:
+        print("  (not root: no open account to try)")
+        return
+    client = PtyClient(server.ssh("-t", user=server.open_user, key=False), client_env())
+    try:
+        client.wait_for(TITLE)
+    finally:
+        client.end()
+
+
+def ended_client_game(server, how):
+    """Seconds from the client's kill or stop until its game has ended."""
+    before = set(server.games())
+    client = PtyClient(server.ssh("-t"), client_env())
+    try:
+        client.wait_for(TITLE)
+        pid = new_game(server, before)
+        return wait_gone(pid, alive_timeout(server) + GUARD, lambda: os.kill(client.pid, how))
+    finally:
+        client.end()
+
+
+def alive_timeout(server):
+    """When sshd drops a client that answers no probe: OpenSSH 9.2 does it
+    after 2 x ClientAliveInterval x (ClientAliveCountMax + 1), measured, not
+    after the Interval x CountMax its manual gives."""
+    interval, count = server.alive
+    return 2 * interval * (count + 1)
+
+
+def seconds(took):
+    return "%.3f s" % took if took is not None else "never"
+
+
+def test_a_killed_client_ends_its_game(server):
+    took = ended_client_game(server, signal.SIGKILL)
+    print("  killed client: its game ended %s after the kill" % seconds(took))
+    assert took is not None and took < 3.0, seconds(took)
+
+
+def test_a_frozen_client_ends_its_game(server):
+    took = ended_client_game(server, signal.SIGSTOP)
+    print("  frozen client: its game ended %s after the stop (ClientAliveInterval %d, CountMax %d: %d s)"
+          % (seconds(took), server.alive[0], server.alive[1], alive_timeout(server)))
+    assert took is not None and took <= alive_timeout(server) + server.alive[0], seconds(took)
+
+
+def test_fifty_sessions_reach_the_title(server):
+    listener = pss_kib(server.sshd.pid)
+    clients = []
+    try:
+        while len(clients) < SESSIONS:
+            batch = [PtyClient(server.ssh("-t"), client_env())
+                     for _ in range(min(BATCH, SESSIONS - len(clients)))]
+            clients += batch
+            for client in batch:
+                client.wait_for(TITLE)
+        games = server.games()
+        assert len(games) == SESSIONS, "%d games for %d sessions" % (len(games), SESSIONS)
+        tree = [p for p in descendants(server.sshd.pid)]
+        total = sum(pss_kib(p) for p in tree) + pss_kib(server.sshd.pid) - listener
+        game = sum(pss_kib(p) for p in games)
+        print("  %d sessions: %.0f KiB PSS each (the game %.0f KiB, sshd %.0f KiB): %d sessions per GiB"
+              % (SESSIONS, total / SESSIONS, game / SESSIONS, (total - game) / SESSIONS,
+                 (1 << 20) // (total / SESSIONS)))
+    finally:
+        for client in clients:
+            client.end()
+
+
+TESTS = [
+    test_settings_for_the_accounts,
+    test_play_to_the_village_and_leave,
+    test_no_command_subsystem_or_forward,
+    test_only_an_open_account_plays_without_a_key,
+    test_a_killed_client_ends_its_game,
+    test_a_frozen_client_ends_its_game,
+    test_fifty_sessions_reach_the_title,
+]
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    missing = [tool for tool in ("sshd", "ssh", "ssh-keygen", "ssh-agent", "tmux")
+               if not (shutil.which(tool) or os.path.exists("/usr/sbin/" + tool))]
+    if missing:
+        print("SKIP: no %s (tools/setup.sh installs them)" % ", ".join(missing))
+        sys.exit(SKIP)
+    if os.geteuid() != 0 and os.path.basename(pwd.getpwuid(os.getuid()).pw_shell) in ("nologin", "false"):
+        print("SKIP: not root, and this account's shell cannot start the forced command")
+        sys.exit(SKIP)
+    if os.geteuid() != 0 and not sshd_can_hand_over_a_pty():
+        print("SKIP: not root, and not in the group tty that sshd gives the session's pty to")
+        sys.exit(SKIP)
+    # A test stopped from outside still tears down what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    server = Server(binary)
+    failed = 0
+    try:
+        server.start()
+        for test in TESTS:
+            start = time.time()
+            try:
+                test(server)
+                print("PASS %s (%.1f s)" % (test.__name__, time.time() - start), flush=True)
+            except Exception as e:  # report every failure, then go on
+                failed += 1
+                print("FAIL %s: %s" % (test.__name__, e), flush=True)
+    finally:
+        server.close()
+    if failed:
+        print("sshd log:\n" + "".join(server.log[-60:]))
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
