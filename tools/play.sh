@@ -3,6 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh" --game
-cmake -S "$root" -B "$root/build-game" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLESO_TESTS=OFF -DLESO_BENCH=OFF >/dev/null
-cmake --build "$root/build-game" -j"$(nproc)" --target lesogoryevka
+# The "game" configuration of CMakePresets.json.
+cd "$root"
+cmake --preset game >/dev/null
+cmake --build --preset game -j"$(nproc)"
 exec "$root/build-game/lesogoryevka" "$@"
