@@ -58,15 +58,18 @@ if ((list_only)); then
   exit 0
 fi
 
-logs="$root/build-logs"
-log="$logs/setup.log"
-mkdir -p "$logs"
-: >"$log"
+log="$root/build-logs/setup.log"
+started_log=0
 
 # Runs a command with its output in the log (and on screen with VERBOSE=1);
 # on failure shows where the log is and how it ends.
 quietly() {
   local status=0
+  if ! ((started_log)); then  # a run with nothing to install keeps the last run's log
+    mkdir -p "$(dirname "$log")"
+    : >"$log"
+    started_log=1
+  fi
   if [ "${VERBOSE:-0}" = 1 ]; then
     "$@" 2>&1 | tee -a "$log" || status=$?
   else

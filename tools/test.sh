@@ -67,7 +67,8 @@ fuzz_all() {
   done
 }
 
-stage setup "$(setup_label)" exit_status tools/setup.sh || finish
+# setup.sh keeps apt's output out of sight by itself: here it goes to the stage's log.
+stage setup "$(setup_label)" exit_status env VERBOSE=1 tools/setup.sh || finish
 stage format "checking the source format" exit_status check_format
 stage build "building (RelWithDebInfo)" exit_status build_preset normal &&
   stage tests "unit, game and end-to-end tests" ctest_results ctest --preset normal -j"$jobs"
