@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, only what is missing.
 # Safe to run again: with everything present it changes nothing.
-#   tools/setup.sh [--game] [package...]
+#   tools/setup.sh [--game] [--missing] [package...]
 # --game: only what building the game needs (for playing it); otherwise also
-# the tests', the web build's and the browser tests' tools. Other tools pass
-# the extra packages they need as arguments.
+# the tests', the web build's, the browser tests' and the package check's
+# tools. Other tools pass the extra packages they need as arguments.
+# --missing: prints the Debian packages that are missing, one a line, and
+# installs nothing.
+# apt's and npm's own output goes to build-logs/setup.log (its last lines are
+# shown if they fail); VERBOSE=1 shows it as it comes.
 set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
 
 game_only=0
-if [ "${1:-}" = "--game" ]; then game_only=1; shift; fi
+list_only=0
+while (($#)); do
+  case "$1" in
+    --game) game_only=1 ;;
+    --missing) list_only=1 ;;
+    *) break ;;
+  esac
+  shift
+done
 
 packages=(
   cmake make g++ pkg-config            # the build
@@ -19,11 +32,13 @@ packages=(
   libgtest-dev                         # the tests
   libvterm-dev                         # the VT emulator the presenter is checked against
   clang libclang-rt-14-dev             # the fuzz target and the sanitizer build
+  clang-format                         # the source format check
   tmux python3                         # the end-to-end tests in a real terminal
   emscripten                           # the web build
   chromium                             # the browser tests of the web build
   xterm xvfb x11-apps xfonts-base      # the colour test in a real xterm on a private X display
   openssh-server openssh-client        # the SSH hosting test's private sshd on 127.0.0.1
+  dpkg-dev file lintian desktop-file-utils  # the Debian package and its check
 )
 packages+=("$@")
 # Node.js and npm for the page's packages, from Debian where there is none.
@@ -39,12 +54,42 @@ for p in "${packages[@]}"; do
   fi
 done
 
+if ((list_only)); then
+  ((${#missing[@]})) && printf '%s\n' "${missing[@]}"
+  exit 0
+fi
+
+log="$root/build-logs/setup.log"
+started_log=0
+
+# Runs a command with its output in the log (and on screen with VERBOSE=1);
+# on failure shows where the log is and how it ends.
+quietly() {
+  local status=0
+  if ! ((started_log)); then  # a run with nothing to install keeps the last run's log
+    mkdir -p "$(dirname "$log")"
+    : >"$log"
+    started_log=1
+  fi
+  if [ "${VERBOSE:-0}" = 1 ]; then
+    "$@" 2>&1 | tee -a "$log" || status=$?
+  else
+    "$@" >>"$log" 2>&1 </dev/null || status=$?
+  fi
+  if ((status)); then
+    echo "failed: $* (log: $log)" >&2
+    tail -n 30 "$log" >&2
+    exit "$status"
+  fi
+}
+
 if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo=""
+  echo "installing ${#missing[@]} Debian packages (${missing[*]})…"
+  sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-    sudo="sudo"
+    sudo=(sudo)
+    sudo -v  # asks for the password here, before the output goes to the log
   fi
   # The tests start their own sshd on 127.0.0.1; installing the server must
   # not start the system's, listening on the network: services stay down
@@ -52,30 +97,24 @@ if ((${#missing[@]})); then
   new_sshd=0
   [[ " ${missing[*]} " == *" openssh-server "* ]] && new_sshd=1
   policy=/usr/sbin/policy-rc.d
-  own_policy=0
   if ((new_sshd)) && [ ! -e "$policy" ]; then
-    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
-    $sudo chmod 755 "$policy"
-    own_policy=1
+    printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
+    "${sudo[@]}" chmod 755 "$policy"
+    trap '"${sudo[@]}" rm -f "$policy"' EXIT
   fi
-  status=0
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq || status=$?
-  ((status)) || $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
-    status=$?
-  ((own_policy)) && $sudo rm -f "$policy"
+  quietly "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  quietly "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
   if ((new_sshd)) && [ -d /run/systemd/system ]; then
-    $sudo systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+    "${sudo[@]}" systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
   fi
-  ((status == 0)) || exit "$status"
 fi
 
 # The page's terminal and the browser tests' driver, exactly as the lock file
 # pins them; installed again only when the lock file has changed.
 ((game_only)) && exit 0
-root="$(cd "$(dirname "$0")/.." && pwd)"
 web="$root/web"
 if ! cmp -s "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed" 2>/dev/null; then
-  echo "Installing the page's npm packages"
-  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+  echo "installing the page's npm packages, as web/package-lock.json pins them…"
+  quietly bash -c 'cd "$1" && npm ci --no-audit --no-fund --loglevel=error' npm-ci "$web"
   cp "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed"
 fi

@@ -1,102 +1,53 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the unit and game tests and the
-# end-to-end tests in tmux, all of them again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the optimised and packaging builds, a bounded
-# run of every fuzz target, and the web build with its browser tests in
-# headless Chromium.
+# Sets up, builds and runs every test: the source format check, the unit and
+# game tests and the end-to-end tests in tmux, all of them again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the optimised and packaging
+# builds, a bounded run of every fuzz target, and the web build with its
+# browser tests in headless Chromium.
+#   tools/test.sh [-v]
+# Each stage prints one line; its whole output is in build-logs/test/. -v (or
+# VERBOSE=1) shows everything as it comes. JOBS sets the build's and ctest's
+# parallelism (all cores by default), FUZZ_RUNS the inputs per fuzz target.
+#
+# A stage is one line: stage NAME LABEL COUNTER COMMAND... (tools/stages.sh
+# says what the counters count); chain it with && to an earlier stage it needs.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="$(nproc)"
+if [ "${1:-}" = "-v" ]; then export VERBOSE=1; shift; fi
+export VERBOSE="${VERBOSE:-0}"
+jobs="${JOBS:-$(nproc)}"
 fuzz_runs="${FUZZ_RUNS:-50000}"
-"$root/tools/setup.sh" || exit 1
+cd "$root" || exit 1
+source "$root/tools/stages.sh"
+rm -rf "$stage_logs"
+echo "logs: $stage_logs"
 
-passed=0
-failed=0
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
-
-# Runs ctest in a build directory and adds its counts to the totals.
-run_ctest() {
-  local dir="$1"; shift
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" 2>&1 | tee "$log"
-  local line
-  line="$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
-  if [ -z "$line" ]; then
-    echo "ctest in $dir reported no result"
-    failed=$((failed + 1))
-    return
-  fi
-  local f total
-  f="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")"
-  total="$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")"
-  passed=$((passed + total - f))
-  failed=$((failed + f))
+# What the setup stage will do, as a newcomer reads it.
+setup_label() {
+  local n
+  n="$("$root/tools/setup.sh" --missing | wc -l)"
+  if ((n)); then echo "installing $n Debian packages"; else echo "checking the installed packages"; fi
 }
 
-# build DIR [cmake options...] [-- targets...]
-build() {
-  local dir="$1"; shift
-  local options=() targets=()
-  while (($#)) && [ "$1" != "--" ]; do options+=("$1"); shift; done
-  (($#)) && shift
-  targets=("$@")
-  cmake -S "$root" -B "$dir" "${options[@]}" >/dev/null || return 1
-  if ((${#targets[@]})); then
-    cmake --build "$dir" -j"$jobs" --target "${targets[@]}"
-  else
-    cmake --build "$dir" -j"$jobs"
-  fi
+# Every C++ source and header of the project, as .clang-format wants it.
+check_format() {
+  find "$root" -path "$root/.git" -prune -o -type d \( -name 'build*' -o -name node_modules -o -name dist \) -prune \
+    -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 clang-format --dry-run -Werror
 }
 
-echo "== build and test"
-if build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLESO_WERROR=ON; then
-  run_ctest "$root/build"
-else
-  echo "build failed"; failed=$((failed + 1))
-fi
+# A configuration of CMakePresets.json, configured and built.
+build_preset() {
+  cmake --preset "$1" && cmake --build --preset "$1" -j"$jobs"
+}
 
-echo "== address and undefined-behaviour sanitizers"
-if build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DLESO_WERROR=ON -DLESO_SANITIZE=ON -DLESO_BENCH=OFF; then
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_ctest "$root/build-asan"
-else
-  echo "sanitizer build failed"; failed=$((failed + 1))
-fi
-
-# The builds a packager or a player makes: optimised with GCC and with clang,
-# and the Debian package with Debian's build flags (checked by lintian). They
-# are held to no warnings, so a warning that only optimisation brings out
-# cannot come back unseen.
-echo "== optimised build (Release)"
-if build "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DLESO_WERROR=ON -DLESO_TESTS=OFF -DLESO_BENCH=OFF; then
-  echo "release build: passed"; passed=$((passed + 1))
-else
-  echo "release build: FAILED"; failed=$((failed + 1))
-fi
-
-echo "== optimised build with clang (Release)"
-if CXX=clang++ build "$root/build-release-clang" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-     -DLESO_WERROR=ON -DLESO_TESTS=OFF -DLESO_BENCH=OFF; then
-  echo "clang release build: passed"; passed=$((passed + 1))
-else
-  echo "clang release build: FAILED"; failed=$((failed + 1))
-fi
-
-echo "== Debian package with Debian's build flags"
-if "$root/tools/package.sh" -DLESO_WERROR=ON; then
-  echo "package: passed"; passed=$((passed + 1))
-else
-  echo "package: FAILED"; failed=$((failed + 1))
-fi
-
-# Every *_fuzz target, each from a copy of its own seeds in fuzz/corpus/.
-echo "== fuzz targets, $fuzz_runs inputs each (a fifth for the slow ones)"
-if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-     -DLESO_FUZZ=ON -DLESO_WERROR=ON -DLESO_TESTS=OFF -DLESO_BENCH=OFF -DLESO_SOUND=OFF; then
-  found=0
-  for target in "$root"/build-fuzz/fuzz/*_fuzz; do
-    [ -f "$target" ] && [ -x "$target" ] || continue
-    found=1
+# Every *_fuzz target from a copy of its own seeds in fuzz/corpus/; prints
+# PASS or FAIL per target.
+fuzz_targets() {
+  find "$root/build-fuzz/fuzz" -maxdepth 1 -name '*_fuzz' -type f -perm -u+x | sort
+}
+fuzz_all() {
+  local target name runs corpus artifacts
+  for target in $(fuzz_targets); do
     name="$(basename "$target")"
     # An input of these draws frames through a VT emulator, or expands a whole
     # entry's cursor addresses: a hundred times slower than the others.
@@ -105,35 +56,32 @@ if CXX=clang++ build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUI
     corpus="$(mktemp -d)"
     artifacts="$(mktemp -d)"
     cp -r "$root/fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
-    if "$target" -runs="$runs" -max_len=4096 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1; then
-      echo "$name: $(grep -E '^#[0-9]+.*DONE' "$log" | tail -n 1)"; echo "$name: passed"; passed=$((passed + 1))
+    echo "== $name, $runs inputs"
+    if "$target" -runs="$runs" -max_len=4096 -artifact_prefix="$artifacts/" "$corpus" 2>&1; then
+      echo "PASS $name"
+      rm -rf "$artifacts"
     else
-      tail -n 40 "$log"; echo "$name: FAILED (input kept in $artifacts)"; failed=$((failed + 1))
-      artifacts=""
+      echo "FAIL $name (input kept in $artifacts)"
     fi
-    rm -rf "$corpus" ${artifacts:+"$artifacts"}
+    rm -rf "$corpus"
   done
-  if [ "$found" -eq 0 ]; then echo "no fuzz target built"; failed=$((failed + 1)); fi
-else
-  echo "fuzz build failed"; failed=$((failed + 1))
-fi
+}
 
-echo "== web"
-if "$root/tools/web.sh" build >"$log" 2>&1; then
-  tail -n 1 "$log"
-  node --test "$root"/tests/web/*_test.mjs 2>&1 | tee "$log"
-  web_passed="$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$log" | tail -n 1)"
-  web_failed="$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log" | tail -n 1)"
-  if [ -z "$web_passed" ] || [ -z "$web_failed" ]; then
-    echo "browser tests reported no result"; failed=$((failed + 1))
-  else
-    passed=$((passed + web_passed))
-    failed=$((failed + web_failed))
-  fi
-else
-  tail -n 40 "$log"; echo "web build failed"; failed=$((failed + 1))
-fi
-
-echo
-echo "tests: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+# setup.sh keeps apt's output out of sight by itself: here it goes to the stage's log.
+stage setup "$(setup_label)" exit_status env VERBOSE=1 tools/setup.sh || finish
+stage format "checking the source format" exit_status check_format
+stage build "building (RelWithDebInfo)" exit_status build_preset normal &&
+  stage tests "unit, game and end-to-end tests" ctest_results ctest --preset normal -j"$jobs"
+stage asan-build "building with the sanitizers" exit_status build_preset asan &&
+  stage asan-tests "the same tests with the sanitizers" ctest_results ctest --preset asan -j"$jobs"
+# The builds a packager or a player makes, held to no warnings, so a warning
+# that only optimisation brings out cannot come back unseen.
+stage release "building Release with GCC" exit_status build_preset release
+stage release-clang "building Release with clang" exit_status build_preset release-clang
+stage package "the Debian package with Debian's build flags, lintian" exit_status tools/package.sh -DLESO_WERROR=ON
+stage fuzz-build "building the fuzz targets" exit_status build_preset fuzz &&
+  stage fuzz "fuzzing $(fuzz_targets | wc -l) targets, $fuzz_runs inputs each (a fifth for the slow ones)" \
+    each_line fuzz_all
+stage web "building the web site" exit_status tools/web.sh build &&
+  stage browser "browser tests" node_results node --test --test-reporter=tap tests/web/*_test.mjs
+finish

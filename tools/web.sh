@@ -11,12 +11,9 @@ jobs="${JOBS:-4}"
 
 build_site() {
   "$root/tools/setup.sh"
-  # The compiler's own scripts need Debian's acorn, which another Node
-  # installation does not find by itself.
-  export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-  emcmake cmake -S "$root" -B "$build/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel -DLESO_WERROR=ON \
-    -DLESO_TESTS=OFF -DLESO_BENCH=OFF -DLESO_SOUND=OFF >/dev/null
-  cmake --build "$build/cmake" -j"$jobs" --target lesogoryevka
+  # The "web" configuration of CMakePresets.json: the emscripten toolchain,
+  # and Debian's acorn on NODE_PATH for the compiler's own scripts.
+  (cd "$root" && cmake --preset web >/dev/null && cmake --build --preset web -j"$jobs")
   rm -rf "$site"
   mkdir -p "$site"
   cp "$build/cmake/lesogoryevka.js" "$build/cmake/lesogoryevka.wasm" "$site/"

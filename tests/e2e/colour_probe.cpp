@@ -2,17 +2,22 @@
 // the terminal it runs in, through the caps that this terminal's environment
 // gives, and waits until it is ended. The real emulator's pixels are then
 // read back by xterm_colour_test.py.
+//   colour_probe [READY]
+// READY, a FIFO, gets "drawn WINDOWID" once the frame is written, so the
+// reader knows the window exists and has its bytes.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "console/screen.h"
 #include "terminal/presenter.h"
 #include "terminal/terminal_caps.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace terminal;
   std::string error;
   auto caps = loadTerminalCaps(TerminalEnvironment::fromProcess(), error);
@@ -38,6 +43,13 @@ int main() {
     ssize_t n = write(STDOUT_FILENO, out.data() + done, out.size() - done);
     if (n <= 0) return 1;
     done += static_cast<std::size_t>(n);
+  }
+  if (argc > 1) {
+    const char* window = std::getenv("WINDOWID");  // set by xterm for its child
+    std::string ready = std::string("drawn ") + (window ? window : "") + "\n";
+    int fd = open(argv[1], O_WRONLY);
+    if (fd < 0 || write(fd, ready.data(), ready.size()) != static_cast<ssize_t>(ready.size())) return 1;
+    close(fd);
   }
   pause();  // until the terminal goes away
   return 0;

@@ -56,7 +56,8 @@ def test_break_with_ctrl_c_and_from_outside(binary):
             if how == "keys":
                 game.keys("C-c")
             else:
-                time.sleep(0.2)
+                # The signal overtakes keys still in the pty: it goes once they are shown.
+                game.wait_text("12", row=17)
                 os.kill(game_pid(game), signal.SIGINT)
             game.wait_text("Hit any key to return to system")
             assert "12*Break*" in game.row(17), game.row(17)
