@@ -186,14 +186,16 @@ bool copyBytes(Bytes& to, std::string_view from) {
 }
 
 // Takes over one signal, keeping what was there to put back. An outside
-// ending signal that was ignored stays ignored.
+// ending signal that was ignored stays ignored. One that the process may not
+// take (a debugger or valgrind keeps a real-time signal for itself, and the
+// system then refuses it with EINVAL) is left to whoever holds it.
 bool takeOver(int sig, void (*handler)(int), const sigset_t& mask, bool keepIgnored) {
   Previous& previous = gPrevious[static_cast<std::size_t>(sig)];
-  if (sigaction(sig, nullptr, &previous.action) != 0) return false;
+  if (sigaction(sig, nullptr, &previous.action) != 0) return errno == EINVAL;
   if (keepIgnored && (previous.action.sa_flags & SA_SIGINFO) == 0 && previous.action.sa_handler == SIG_IGN) {
     return true;
   }
-  if (!setAction(sig, handler, mask)) return false;
+  if (!setAction(sig, handler, mask)) return errno == EINVAL;
   previous.replaced = true;
   return true;
 }
