@@ -343,15 +343,43 @@ void interpretCursorMoves(const TerminfoEntry& entry, const std::string& cup, Te
   caps.carriageReturn = stringCap(entry, "cr");
 }
 
-void interpretCursorLooks(const TerminfoEntry& entry, TerminalCaps& caps) {
+// Emulators whose entries do not list the cursor shape sequence (kitty's
+// has no Ss or Se), though they take it: known by TERM or by what they say
+// of themselves. Behind a multiplexer the variables are inherited and the
+// multiplexer's own entry speaks.
+bool takesCursorShape(const TerminalEnvironment& env) {
+  if (env.term.starts_with("xterm-kitty")) return true;
+  if (behindMultiplexerOrConsole(env)) return false;
+  static constexpr const char* kVariables[] = {"KITTY_WINDOW_ID", "KONSOLE_VERSION", "ALACRITTY_WINDOW_ID",
+                                               "ALACRITTY_LOG",   "WT_SESSION",      "XTERM_VERSION"};
+  for (const char* variable : kVariables) {
+    if (env.get(variable)) return true;
+  }
+  static constexpr const char* kPrograms[] = {"iTerm.app", "WezTerm", "ghostty", "vscode"};
+  if (auto program = env.get("TERM_PROGRAM")) {
+    for (const char* name : kPrograms) {
+      if (*program == name) return true;
+    }
+  }
+  // VTE takes it from version 0.40 on.
+  if (auto vte = env.get("VTE_VERSION")) return std::atoi(std::string{*vte}.c_str()) >= 4000;
+  return false;
+}
+
+void interpretCursorLooks(const TerminfoEntry& entry, const TerminalEnvironment& env, TerminalCaps& caps) {
   caps.hideCursor = stringCap(entry, "civis");
   caps.showCursor = stringCap(entry, "cnorm");
   // A blinking underline, and for insert mode a blinking block: the nearest
   // a terminal offers to the PC's half-height block.
   std::string shape = stringCap(entry, "Ss");
+  std::string reset = stringCap(entry, "Se");
+  if (shape.empty() && takesCursorShape(env)) {
+    shape = "\x1b[%p1%d q";
+    reset = "\x1b[0 q";  // the emulator's own shape
+  }
   caps.cursorShape[static_cast<std::size_t>(CursorShape::Underline)] = expand(shape, 3);
   caps.cursorShape[static_cast<std::size_t>(CursorShape::HalfBlock)] = expand(shape, 1);
-  caps.resetCursorShape = stringCap(entry, "Se");
+  caps.resetCursorShape = reset;
 }
 
 void interpretScreenModes(const TerminfoEntry& entry, TerminalCaps& caps) {
@@ -463,7 +491,7 @@ std::optional<TerminalCaps> interpretTerminfoEntry(const TerminfoEntry& entry, c
   caps.name = entry.name;
   interpretColors(entry, environment, caps);
   interpretCursorMoves(entry, cup, caps);
-  interpretCursorLooks(entry, caps);
+  interpretCursorLooks(entry, environment, caps);
   interpretScreenModes(entry, caps);
   interpretKeypad(entry, caps);
   interpretCursorColor(entry, caps);
