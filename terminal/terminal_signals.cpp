@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "terminal/hand_back_writer.h"
+
 namespace terminal::signals {
 
 namespace {
@@ -67,25 +69,9 @@ std::array<Previous, NSIG> gPrevious;
 sigset_t gHandBackMask;
 sigset_t gReportMask;
 
-// Writes what goes out at once and gives up on the rest: a stopped or stalled
-// terminal must not keep an ending program alive. The status flags are
-// shared with whoever else has the terminal open, so they are put back.
-void writeWithoutBlocking(int fd, const Bytes& bytes) {
-  int flags = fcntl(fd, F_GETFL);
-  bool switched = flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-  std::size_t done = 0;
-  while (done < bytes.size) {
-    ssize_t n = write(fd, bytes.data.data() + done, bytes.size - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // EAGAIN: the terminal does not take output now; or it is gone
-    }
-  }
-  if (switched) fcntl(fd, F_SETFL, flags);
-}
+// Waits for stopped output only up to the hand-back's budget: a stalled
+// terminal must not keep an ending program alive.
+void writeBytes(int fd, const Bytes& bytes) { writeForHandBack(fd, bytes.data.data(), bytes.size); }
 
 void postEvent(char event) {
   if (gPipe[1] < 0) return;
@@ -96,7 +82,7 @@ void postEvent(char event) {
 // Without draining output (it may be stopped) and without the keys the game
 // has not read (they are not meant for the shell).
 void handBack(int armed) {
-  if (armed == kScreenAndModes) writeWithoutBlocking(gOutputFd, gLeave);
+  if (armed == kScreenAndModes) writeBytes(gOutputFd, gLeave);
   if (armed >= kModes) {
     tcflush(gInputFd, TCIFLUSH);
     tcsetattr(gInputFd, TCSANOW, &gSaved);
@@ -105,7 +91,7 @@ void handBack(int armed) {
 
 void takeBack(int armed) {
   if (armed >= kModes) tcsetattr(gInputFd, TCSANOW, &gRaw);
-  if (armed == kScreenAndModes) writeWithoutBlocking(gOutputFd, gEnter);
+  if (armed == kScreenAndModes) writeBytes(gOutputFd, gEnter);
 }
 
 bool setAction(int sig, void (*handler)(int), const sigset_t& mask) {

@@ -8,9 +8,10 @@
 // one byte each on a pipe that the key reader polls. Broken pipes are
 // ignored. Only one terminal can be under these handlers at a time.
 //
-// A handler never waits for the terminal: it writes without blocking and
-// gives up on what does not go out at once, and it does not drain output.
-// Keys not read yet are discarded at every hand-back.
+// A handler waits for a terminal whose output is stopped only up to the
+// hand-back's budget (about two seconds), then gives up on what did not go
+// out, and it does not drain output. Keys not read yet are discarded at
+// every hand-back.
 
 #include <termios.h>
 

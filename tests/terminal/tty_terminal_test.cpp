@@ -547,5 +547,43 @@ TEST_F(TtyTerminalTest, ASmallWindowIsToldThenRedrawn) {
   EXPECT_EQ(child.find("\x1b[8;25;80t"), std::string::npos) << "a resize request was sent";
 }
 
+// Output stopped for a second when a signal ends the game: the hand-back
+// waits for it and reaches the terminal once output resumes.
+TEST_F(TtyTerminalTest, HandBackOnASignalWaitsForOutputStoppedBriefly) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    PtyChild one;
+    one.start(80, 25, [&one](TtyTerminal& terminal) {
+      terminal.present(readyScreen());
+      // The thread that resumes output takes no signal: the handler runs here.
+      sigset_t all;
+      sigset_t before;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, &before);
+      std::thread resume([&one] {
+        one.waitForParent();
+        tcflow(STDOUT_FILENO, TCOON);
+      });
+      resume.detach();
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      tcflow(STDOUT_FILENO, TCOOFF);
+      one.tellParent();
+      return readForever(terminal);
+    });
+    ASSERT_TRUE(one.waitFor("READY")) << name(sig);
+    ASSERT_TRUE(one.waitForChild()) << name(sig);
+    std::size_t before = one.output().size();
+    one.signal(sig);
+    std::this_thread::sleep_for(1s);  // the stop itself, not a wait for the program
+    one.tellChild();
+    int status = one.status();
+    ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
+    EXPECT_TRUE(canonical(one.modes())) << name(sig);
+    for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kCursorReset}) {
+      EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace terminal
