@@ -46,6 +46,13 @@ Presenter::Presenter(TerminalCaps caps) : caps_(std::move(caps)) {
   forget();
 }
 
+void Presenter::setView(int firstRow, int rows) {
+  if (firstRow == top_ && rows == rows_) return;
+  top_ = firstRow;
+  rows_ = rows;
+  forget();  // every terminal row now stands for another row of the grid
+}
+
 void Presenter::forget() {
   shown_.fill(kUnknown);
   attr_ = -1;
@@ -74,9 +81,9 @@ void Presenter::present(const Screen& screen, std::string& out) {
 
 void Presenter::collectRuns(const Screen& screen) {
   runs_.clear();
-  for (int row = 1; row <= Screen::kRows; ++row) {
+  for (int row = top_; row <= bottom(); ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
-      bool lastCell = row == Screen::kRows && col == Screen::kCols;
+      bool lastCell = row == bottom() && col == Screen::kCols;
       if (lastCell && caps_.bottomRightScrolls) {
         continue;  // written on its own, after the runs
       }
@@ -153,7 +160,7 @@ Presenter::Move Presenter::planMove(int row, int col) const {
   Move move;
   if (row_ == row && col_ == col) return move;
   move.kind = Move::Kind::Sequence;
-  move.sequence = caps_.cursorTo(row, col);
+  move.sequence = caps_.cursorTo(row - top_ + 1, col);
   move.bytes = move.sequence.size();
   if (row_ == 0 || col_ == 0) return move;
 
@@ -230,7 +237,7 @@ void Presenter::writeRun(const Run& run, const Screen& screen, std::string& out)
 // written with the margins off, or written in the cell to its left and
 // pushed into place by the left cell's character inserted before it.
 void Presenter::writeBottomRight(const Screen& screen, std::string& out) {
-  constexpr int kRow = Screen::kRows;
+  const int kRow = bottom();
   constexpr int kLast = Screen::kCols;
   const Cell& last = screen.at(kRow, kLast);
   const Cell& before = screen.at(kRow, kLast - 1);
@@ -315,7 +322,8 @@ void Presenter::appendAttribute(std::uint8_t attr, std::string& out) const {
 }
 
 void Presenter::placeCursor(const Screen& screen, std::string& out) {
-  if (!screen.cursorVisible()) {
+  bool inView = screen.cursorRow() >= top_ && screen.cursorRow() <= bottom();
+  if (!screen.cursorVisible() || !inView) {
     if (cursorVisible_ != 0) out += caps_.hideCursor;
     cursorVisible_ = 0;
     return;

@@ -34,6 +34,13 @@ class Presenter {
 
   // Appends what brings the terminal from the last frame to `screen`.
   void present(const Screen& screen, std::string& out);
+  // Which rows of the grid the terminal shows: `rows` of them from
+  // `firstRow` on, on its rows 1 to `rows` (the whole grid unless a window
+  // of 24 rows shows only part of it). A change makes the next frame whole.
+  void setView(int firstRow, int rows);
+  int firstRow() const { return top_; }
+  int rows() const { return rows_; }
+
   // The terminal's cells, colours and cursor are no longer known (it was
   // cleared, resized or handed to another program): the next frame is
   // written whole.
@@ -63,6 +70,7 @@ class Presenter {
   static std::uint32_t packed(const Cell& cell) { return cell.ch | (static_cast<std::uint32_t>(cell.attr) << 8); }
   static std::size_t indexOf(int row, int col) { return static_cast<std::size_t>((row - 1) * Screen::kCols + col - 1); }
 
+  int bottom() const { return top_ + rows_ - 1; }
   void collectRuns(const Screen& screen);
   std::size_t nextRun() const;
   bool isBlank(const Cell& cell) const;
@@ -81,6 +89,8 @@ class Presenter {
   // Attributes whose foreground looks exactly like their background.
   std::array<bool, 256> unseen_{};
   std::array<std::uint32_t, kCells> shown_{};
+  int top_ = 1;  // the view: rows top_..bottom() of the grid
+  int rows_ = Screen::kRows;
   int attr_ = -1;  // the terminal's current attribute; -1 when unknown
   int row_ = 0;    // the terminal's cursor; 0 when unknown
   int col_ = 0;

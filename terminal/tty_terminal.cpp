@@ -12,8 +12,12 @@
 #include <cstring>
 #include <utility>
 
+#include "console/program_stop.h"
+
+#include "terminal/prompt_placement.h"
 #include "terminal/size_notice.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/viewport.h"
 
 namespace terminal {
 
@@ -135,6 +139,7 @@ void TtyTerminal::present(const Screen& screen) {
   handleEvents();
   if (tooSmall_) return;
   out_.clear();
+  showView(screen);
   presenter_.present(screen, out_);
   write(out_);
 }
@@ -144,9 +149,11 @@ Key TtyTerminal::readKey() {
     if (restored_) return {KeyCode::EndOfInput, 0};
     if (interrupted_) {
       interrupted_ = false;
+      if (tooSmall_) leaveFromNotice();
       return {KeyCode::Break, 0};
     }
     if (auto key = decoder_.next()) {
+      if (tooSmall_ && key->code == KeyCode::Break) leaveFromNotice();
       if (tooSmall_) continue;  // typed while the game could not be seen
       return *key;
     }
@@ -203,6 +210,8 @@ void TtyTerminal::restore(const Screen& screen) {
   if (windowFits(size.cols, size.rows)) {
     Screen last = screen;
     last.setCursorVisible(false);
+    windowRows_ = size.rows;
+    showView(last);
     if (!caps.leaveAltScreen.empty()) {
       // Leaving the alternate screen brings back what was there before the
       // game: its last screen is written again on the normal one.
@@ -213,13 +222,11 @@ void TtyTerminal::restore(const Screen& screen) {
     }
     presenter_.present(last, out_);
     out_ += caps.resetAttributes;
-    out_ += caps.cursorTo(screen.cursorRow(), screen.visibleCursorCol());
+    out_ += promptPlacement(caps, last, presenter_.firstRow(), size.rows);
     out_ += caps.showCursor;
     out_ += caps.resetCursorShape;
     out_ += caps.cursorColorOff;
     out_ += caps.keypadOff;
-    // The cursor stays where the game left it; a newline here would scroll
-    // the last screen when the game left the cursor on the bottom row.
   } else {
     out_ = leaveBytes_;
   }
@@ -253,6 +260,7 @@ void TtyTerminal::handleEvents() {
 // report more rows than they show.
 void TtyTerminal::checkSize() {
   WindowSize size = windowSize();
+  windowRows_ = size.rows;
   if (windowFits(size.cols, size.rows)) {
     if (tooSmall_) {
       tooSmall_ = false;
@@ -269,9 +277,20 @@ void TtyTerminal::checkSize() {
 void TtyTerminal::redrawAll() {
   out_ = presenter_.caps().resetAttributes + presenter_.caps().clearScreen;
   presenter_.forget();
+  showView(lastFrame_);
   presenter_.present(lastFrame_, out_);
   write(out_);
 }
+
+// A window of 24 rows shows the grid's rows 1 to 24, or 2 to 25 while
+// anything stands on the last one.
+void TtyTerminal::showView(const Screen& screen) {
+  presenter_.setView(firstShownRow(screen, windowRows_), shownRows(windowRows_));
+}
+
+// Ctrl+C while the notice shows: the game cannot be seen to answer its
+// break, so the program stops at once and hands the terminal back.
+void TtyTerminal::leaveFromNotice() { console::endProgram(0); }
 
 // A terminal that reads slowly, or a tty left non-blocking by the parent,
 // makes the game wait; only a hang-up or an error means the terminal is gone.

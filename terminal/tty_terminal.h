@@ -44,6 +44,8 @@ class TtyTerminal final : public Terminal {
   void handleEvents();
   void checkSize();
   void redrawAll();
+  void showView(const Screen& screen);
+  [[noreturn]] void leaveFromNotice();
   void readInput();
   void restoreModes();
   void write(std::string_view bytes);
@@ -58,6 +60,7 @@ class TtyTerminal final : public Terminal {
 
   Screen lastFrame_;  // what the game last presented, for redrawing
   std::string out_;
+  int windowRows_ = 0;  // as last reported; 0 when unknown
   bool tooSmall_ = false;
   bool interrupted_ = false;
   bool inputEnded_ = false;

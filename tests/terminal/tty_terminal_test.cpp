@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/program_stop.h"
 #include "tests/terminal/terminfo_entry.h"
 
 namespace terminal {
@@ -513,13 +514,13 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
   auto leave = out.find(kLeaveAlt);
   ASSERT_NE(leave, std::string::npos);
   EXPECT_EQ(out.find(kLeaveAlt, leave + 1), std::string::npos);
-  // After leaving: the frame again, then the cursor after "END", shown, and
-  // the keypad and cursor colour as they were.
+  // After leaving: the frame again, then the cursor at the start of the row
+  // under the last text, shown, and the keypad and cursor colour as they were.
   auto readyAgain = out.find("READY", leave);
   auto end = out.find("END", leave);
   ASSERT_NE(readyAgain, std::string::npos);
   ASSERT_NE(end, std::string::npos);
-  auto cursor = out.find("\x1b[3;10H", end);
+  auto cursor = out.find("\x1b[4;1H", end);
   ASSERT_NE(cursor, std::string::npos);
   for (std::string_view bytes : {kShowCursor, kKeypadOff, kCursorReset}) {
     EXPECT_NE(out.find(bytes, cursor), std::string::npos) << bytes.substr(1);
@@ -531,14 +532,14 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
 // request to resize the window is never sent, since some terminals obey it
 // only in part and then report more rows than they show.
 TEST_F(TtyTerminalTest, ASmallWindowIsToldThenRedrawn) {
-  child.start(80, 24, [](TtyTerminal& terminal) {
+  child.start(80, 23, [](TtyTerminal& terminal) {
     terminal.present(readyScreen());
     return charOf(terminal.readKey());
   });
-  ASSERT_TRUE(child.waitFor("Нужно окно 80×25, сейчас 80×24"));
+  ASSERT_TRUE(child.waitFor("Нужно окно 80×24, сейчас 80×23"));
   EXPECT_EQ(child.find("READY"), std::string::npos);
   child.send("typed meanwhile");  // is dropped: the game could not be seen
-  child.resize(80, 25);
+  child.resize(80, 24);
   ASSERT_TRUE(child.waitFor("READY"));
   child.send("x");
   int status = child.status();
@@ -582,6 +583,37 @@ TEST_F(TtyTerminalTest, HandBackOnASignalWaitsForOutputStoppedBriefly) {
     for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kCursorReset}) {
       EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
     }
+  }
+}
+
+// Ctrl+C, typed or from outside, while the notice shows: the game could not
+// be seen to answer its break, so the program stops at once.
+TEST_F(TtyTerminalTest, CtrlCLeavesFromTheSizeNotice) {
+  for (const char* how : {"\x03", "SIGINT"}) {
+    PtyChild one;
+    one.start(80, 23, [](TtyTerminal& terminal) {
+      Screen screen = readyScreen();
+      terminal.present(screen);
+      try {
+        terminal.readKey();
+      } catch (const console::ProgramStop& stop) {
+        terminal.restore(screen);
+        return 40 + stop.status;
+      }
+      return 1;
+    });
+    ASSERT_TRUE(one.waitFor("Ctrl+C завершает игру.")) << how;
+    std::size_t before = one.output().size();
+    if (std::string_view{how} == "SIGINT") {
+      one.signal(SIGINT);
+    } else {
+      one.send(how);
+    }
+    int status = one.status();
+    ASSERT_TRUE(WIFEXITED(status)) << how << " status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 40) << how;
+    EXPECT_NE(one.find(kLeaveAlt, before), std::string::npos) << how;
+    EXPECT_TRUE(canonical(one.modes())) << how;
   }
 }
 
