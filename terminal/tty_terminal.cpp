@@ -161,7 +161,12 @@ Key TtyTerminal::readKey() {
 
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {events_, POLLIN, 0}};
     int timeout = decoder_.waitingForMore() ? KeyDecoder::kEscTimeoutMs : -1;
+    if (bellRung_ && (timeout < 0 || timeout > kBurstGapMs)) timeout = kBurstGapMs;
     int ready = poll(fds, 2, timeout);
+    if (ready == 0 && bellRung_) {
+      bellRung_ = false;  // the keys stopped coming: the burst is over
+      if (!decoder_.waitingForMore()) continue;
+    }
     if (ready < 0) {
       if (errno == EINTR) continue;
       inputEnded_ = true;
@@ -197,8 +202,12 @@ void TtyTerminal::discardTypeahead() {
   decoder_.clear();
 }
 
+// One bell for a burst of refused keys (a paste past the line's limit, a
+// held key), not one for each of them.
 void TtyTerminal::beep() {
-  if (!restored_) write(presenter_.caps().audibleBell);
+  if (restored_ || bellRung_) return;
+  write(presenter_.caps().audibleBell);
+  bellRung_ = true;
 }
 
 void TtyTerminal::restore(const Screen& screen) {

@@ -58,10 +58,14 @@ class TtyTerminal final : public Terminal {
   int events_ = -1;  // the read end of the signal pipe
   bool installed_ = false;
 
+  // Keys that come less than this apart belong to one burst.
+  static constexpr int kBurstGapMs = 40;
+
   Screen lastFrame_;  // what the game last presented, for redrawing
   std::string out_;
   int windowRows_ = 0;  // as last reported; 0 when unknown
   bool tooSmall_ = false;
+  bool bellRung_ = false;  // in the burst of keys being read
   bool interrupted_ = false;
   bool inputEnded_ = false;
   bool outputBroken_ = false;
