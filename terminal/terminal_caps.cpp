@@ -403,14 +403,17 @@ constexpr const char* kCursorColor = "rgb:aa/aa/aa";
 // (Cs/Cr) or on the families known to take them. Others (the Linux
 // console, the old DEC and ANSI entries, GNU screen) get nothing: there the
 // sequence could show as text. Cs takes a text parameter, which patterns
-// are never expanded with, so the sequence is written out here.
+// are never expanded with, so the sequence is written out here. rxvt
+// ignores the reset (OSC 112) but answers the question.
 void interpretCursorColor(const TerminfoEntry& entry, TerminalCaps& caps) {
   const std::string reset = stringCap(entry, "Cr");
   const bool listed = !stringCap(entry, "Cs").empty() && !reset.empty();
   const std::string_view name = caps.name;
-  if (!listed && !name.starts_with("xterm") && !name.starts_with("rxvt")) return;
+  const bool rxvt = name.starts_with("rxvt");
+  if (!listed && !name.starts_with("xterm") && !rxvt) return;
   caps.cursorColorOn = std::string("\x1b]12;") + kCursorColor + "\a";
-  caps.cursorColorOff = listed ? reset : std::string("\x1b]112\a");
+  caps.cursorColorQuery = "\x1b]12;?\a";
+  caps.cursorColorOff = listed ? reset : rxvt ? std::string{} : std::string("\x1b]112\a");
 }
 
 void interpretBottomRight(const TerminfoEntry& entry, TerminalCaps& caps) {

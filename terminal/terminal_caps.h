@@ -95,7 +95,8 @@ struct TerminalCaps {
   // terminal's own cursor colour again; empty where the terminal is not
   // known to take these sequences.
   std::string cursorColorOn;
-  std::string cursorColorOff;
+  std::string cursorColorOff;    // empty where the terminal ignores the reset
+  std::string cursorColorQuery;  // asks for the terminal's cursor colour
 
   std::string enterAltScreen;
   std::string leaveAltScreen;

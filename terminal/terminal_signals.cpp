@@ -250,6 +250,17 @@ int install(const Takeover& takeover, std::string& error) {
   return gPipe[0];
 }
 
+bool changeBytes(std::string_view leaveBytes, std::string_view enterBytes) {
+  if (leaveBytes.size() > kMaxBytes || enterBytes.size() > kMaxBytes) return false;
+  // No handler may read them half written.
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &gHandBackMask, &before);
+  copyBytes(gLeave, leaveBytes);
+  copyBytes(gEnter, enterBytes);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return true;
+}
+
 void screenHandedBack() {
   sigset_t keyboard;
   sigemptyset(&keyboard);

@@ -82,7 +82,7 @@ std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
 }
 
 TtyTerminal::TtyTerminal(TerminalCaps caps, const termios& saved)
-    : presenter_(std::move(caps)), saved_(saved), raw_(rawModes(saved)) {}
+    : presenter_(std::move(caps)), cursorColor_(presenter_.caps()), saved_(saved), raw_(rawModes(saved)) {}
 
 TtyTerminal::~TtyTerminal() {
   if (!installed_) return;
@@ -111,15 +111,39 @@ void TtyTerminal::restoreModes() {
   }
 }
 
+// The bytes that hand the whole terminal back at once (a signal, an error).
+std::string TtyTerminal::handBackBytes() const {
+  const TerminalCaps& caps = presenter_.caps();
+  std::string bytes = caps.resetAttributes + caps.showCursor + caps.resetCursorShape + cursorColor_.leaveBytes() +
+                      caps.keypadOff + caps.leaveAltScreen;
+  if (caps.leaveAltScreen.empty()) bytes += "\r\n";
+  return bytes;
+}
+
+// The bytes that take the terminal; again after a stop, without the question.
+std::string TtyTerminal::takeBytes(bool again) const {
+  const TerminalCaps& caps = presenter_.caps();
+  return caps.enterAltScreen + caps.keypadOn + (again ? cursorColor_.retakeBytes() : cursorColor_.takeBytes()) +
+         caps.resetAttributes + caps.hideCursor + caps.clearScreen;
+}
+
+// The terminal's answers that came with the keys.
+void TtyTerminal::takeReports() {
+  while (auto report = decoder_.nextReport()) {
+    std::string now;
+    if (!cursorColor_.takeReport(*report, now)) continue;
+    leaveBytes_ = handBackBytes();
+    signals::changeBytes(leaveBytes_, takeBytes(true));
+    write(now);
+  }
+}
+
 bool TtyTerminal::takeOver(std::string& error) {
   const TerminalCaps& caps = presenter_.caps();
-  leaveBytes_ = caps.resetAttributes + caps.showCursor + caps.resetCursorShape + caps.cursorColorOff + caps.keypadOff +
-                caps.leaveAltScreen;
-  if (caps.leaveAltScreen.empty()) leaveBytes_ += "\r\n";
-  std::string enter = caps.enterAltScreen + caps.keypadOn + caps.cursorColorOn + caps.resetAttributes +
-                      caps.hideCursor + caps.clearScreen;
+  leaveBytes_ = handBackBytes();
+  std::string enter = takeBytes(false);
 
-  signals::Takeover takeover{STDIN_FILENO, STDOUT_FILENO, saved_, raw_, leaveBytes_, enter};
+  signals::Takeover takeover{STDIN_FILENO, STDOUT_FILENO, saved_, raw_, leaveBytes_, takeBytes(true)};
   events_ = signals::install(takeover, error);
   if (events_ < 0) return false;
   installed_ = true;
@@ -187,6 +211,7 @@ void TtyTerminal::readInput() {
   ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
   if (n > 0) {
     decoder_.feed({buffer, static_cast<std::size_t>(n)});
+    takeReports();
   } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
     return;
   } else {
@@ -234,7 +259,7 @@ void TtyTerminal::restore(const Screen& screen) {
     out_ += promptPlacement(caps, last, presenter_.firstRow(), size.rows);
     out_ += caps.showCursor;
     out_ += caps.resetCursorShape;
-    out_ += caps.cursorColorOff;
+    out_ += cursorColor_.leaveBytes();
     out_ += caps.keypadOff;
   } else {
     out_ = leaveBytes_;

@@ -12,6 +12,7 @@
 
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "terminal/cursor_color.h"
 #include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
 #include "terminal/terminal_caps.h"
@@ -41,6 +42,9 @@ class TtyTerminal final : public Terminal {
   TtyTerminal(TerminalCaps caps, const termios& saved);
   bool takeOver(std::string& error);
 
+  std::string handBackBytes() const;
+  std::string takeBytes(bool again) const;
+  void takeReports();
   void handleEvents();
   void checkSize();
   void redrawAll();
@@ -51,6 +55,7 @@ class TtyTerminal final : public Terminal {
   void write(std::string_view bytes);
 
   Presenter presenter_;
+  CursorColor cursorColor_;
   KeyDecoder decoder_;
   termios saved_;
   termios raw_{};

@@ -617,5 +617,58 @@ TEST_F(TtyTerminalTest, CtrlCLeavesFromTheSizeNotice) {
   }
 }
 
+// The cursor colour is asked for before the game sets its own; the answer
+// comes with the keys, and the hand-back, ordinary or on a signal, sets the
+// colour the terminal answered. Without an answer it is reset.
+TEST_F(TtyTerminalTest, TheCursorColourComesBackAsTheTerminalAnswered) {
+  constexpr std::string_view kQuery = "\x1b]12;?\a";
+  constexpr std::string_view kAnswered = "\x1b]12;rgb:1234/5678/9abc\a";
+  struct Case {
+    const char* name;
+    const char* answer;  // nullptr: none comes
+    bool bySignal;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"answered with ST", "\x1b]12;rgb:1234/5678/9abc\x1b\\", false, kAnswered},
+      {"answered with BEL, then a signal", "\x1b]12;rgb:1234/5678/9abc\a", true, kAnswered},
+      {"unanswered", nullptr, false, kCursorReset},
+      {"unanswered, then a signal", nullptr, true, kCursorReset},
+  };
+  for (const auto& c : cases) {
+    PtyChild one;
+    one.start(80, 25, [](TtyTerminal& terminal) {
+      Screen screen = readyScreen();
+      terminal.present(screen);
+      int key = charOf(terminal.readKey());
+      terminal.present(textScreen("KEY TAKEN"));
+      terminal.readKey();  // the parent's key, or its signal meanwhile
+      terminal.restore(screen);
+      return key;
+    });
+    ASSERT_TRUE(one.waitFor("READY")) << c.name;
+    std::size_t query = one.find(kQuery);
+    ASSERT_NE(query, std::string::npos) << c.name;
+    EXPECT_LT(query, one.find(kCursorGrey)) << c.name << ": the grey was set before the question";
+    one.send(std::string(c.answer ? c.answer : "") + "x");  // the answer is no key
+    ASSERT_TRUE(one.waitFor("KEY TAKEN")) << c.name;
+    std::size_t before = one.output().size();
+    if (c.bySignal) {
+      one.signal(SIGTERM);
+    } else {
+      one.send("y");
+    }
+    int status = one.status();
+    if (c.bySignal) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " status " << status;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << c.name << " status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 'x') << c.name << ": the answer was taken for keys";
+    }
+    EXPECT_NE(one.find(c.expected, before), std::string::npos) << c.name;
+    EXPECT_EQ(one.find(c.expected == kAnswered ? kCursorReset : kAnswered, before), std::string::npos) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace terminal
