@@ -43,12 +43,12 @@ constexpr KeyCap kKeyCaps[] = {
 
 // Every string capability that the interpretation below looks at, besides the keys.
 constexpr const char* kStringCaps[] = {
-    "cup",  "setaf", "setab", "sgr0", "bold",  "blink", "cuf",  "cuf1", "cub",   "cub1",  "cuu",
-    "cuu1", "cud",   "cud1",  "cr",   "civis", "cnorm", "Ss",   "Se",   "smcup", "rmcup", "clear",
-    "bel",  "rmam",  "smam",  "ich",  "ich1",  "smir",  "rmir", "smkx", "rmkx",  "Cs",    "Cr",
+    "cup",  "setaf", "setab", "sgr0",  "bold",  "blink", "cuf",  "cuf1",  "cub",   "cub1",  "cuu", "cuu1",
+    "cud",  "cud1",  "cr",    "civis", "cnorm", "Ss",    "Se",   "smcup", "rmcup", "clear", "bel", "rmam",
+    "smam", "ich",   "ich1",  "smir",  "rmir",  "smkx",  "rmkx", "Cs",    "Cr",    "ech",   "el",  "ed",
 };
 constexpr const char* kNumberCaps[] = {"colors"};
-constexpr const char* kFlagCaps[] = {"am", "xenl", "RGB", "Tc"};
+constexpr const char* kFlagCaps[] = {"am", "xenl", "RGB", "Tc", "bce"};
 
 // The terminfo entry loaded for the life of one reading, then dropped again,
 // so that nothing of it outlives the load.
@@ -429,6 +429,19 @@ void interpretBottomRight(const TerminfoEntry& entry, TerminalCaps& caps) {
   if (caps.insertModeOn.empty() || caps.insertModeOff.empty()) caps.insertModeOn = caps.insertModeOff = {};
 }
 
+// Erasing is of use only where it fills with the current background (bce):
+// elsewhere the erased cells take the terminal's own background, which is
+// not the game's black on a light theme.
+void interpretErase(const TerminfoEntry& entry, TerminalCaps& caps) {
+  if (!flagCap(entry, "bce")) return;
+  caps.eraseToLineEnd = stringCap(entry, "el");
+  caps.eraseBelow = stringCap(entry, "ed");
+  std::string ech = stringCap(entry, "ech");
+  if (ech.empty()) return;
+  caps.eraseChars.resize(Screen::kCols + 1);
+  for (int n = 1; n <= Screen::kCols; ++n) caps.eraseChars[static_cast<std::size_t>(n)] = expand(ech, n);
+}
+
 void interpretKeys(const TerminfoEntry& entry, TerminalCaps& caps) {
   for (const auto& k : kKeyCaps) {
     std::string sequence = stringCap(entry, k.name);
@@ -499,6 +512,7 @@ std::optional<TerminalCaps> interpretTerminfoEntry(const TerminfoEntry& entry, c
   interpretKeypad(entry, caps);
   interpretCursorColor(entry, caps);
   interpretBottomRight(entry, caps);
+  interpretErase(entry, caps);
   interpretKeys(entry, caps);
   return caps;
 }

@@ -114,6 +114,13 @@ struct TerminalCaps {
   std::string insertModeOn;     // smir
   std::string insertModeOff;    // rmir
 
+  // Erasing with the current background, only where the terminal does so
+  // (bce); empty elsewhere. eraseChars[n] erases n cells from the cursor
+  // (1..80) without moving it.
+  std::vector<std::string> eraseChars;
+  std::string eraseToLineEnd;  // el
+  std::string eraseBelow;      // ed
+
   // Key sequences of the entry, for the key decoder.
   std::vector<std::pair<std::string, Key>> keys;
 };

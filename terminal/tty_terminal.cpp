@@ -319,7 +319,8 @@ void TtyTerminal::redrawAll() {
 // A window of 24 rows shows the grid's rows 1 to 24, or 2 to 25 while
 // anything stands on the last one.
 void TtyTerminal::showView(const Screen& screen) {
-  presenter_.setView(firstShownRow(screen, windowRows_), shownRows(windowRows_));
+  bool bottomIsWindowEnd = windowRows_ > 0 && windowRows_ <= Screen::kRows;
+  presenter_.setView(firstShownRow(screen, windowRows_), shownRows(windowRows_), bottomIsWindowEnd);
 }
 
 // Ctrl+C while the notice shows: the game cannot be seen to answer its
