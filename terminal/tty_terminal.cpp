@@ -14,6 +14,7 @@
 
 #include "console/program_stop.h"
 
+#include "terminal/hand_back_writer.h"
 #include "terminal/prompt_placement.h"
 #include "terminal/size_notice.h"
 #include "terminal/terminal_signals.h"
@@ -88,7 +89,7 @@ TtyTerminal::~TtyTerminal() {
   if (!installed_) return;
   if (!restored_) {
     // Handed back without a final screen: an error on the way out.
-    write(leaveBytes_);
+    writeHandBack(leaveBytes_);
     signals::screenHandedBack();
   }
   restoreModes();
@@ -264,7 +265,7 @@ void TtyTerminal::restore(const Screen& screen) {
   } else {
     out_ = leaveBytes_;
   }
-  write(out_);
+  writeHandBack(out_);
   // The modes stay raw until the terminal is closed, the very last step of
   // the way out: until then keys typed now are plain bytes, which neither
   // end the program nor make the system drop the screen just written.
@@ -326,6 +327,12 @@ void TtyTerminal::showView(const Screen& screen) {
 // Ctrl+C while the notice shows: the game cannot be seen to answer its
 // break, so the program stops at once and hands the terminal back.
 void TtyTerminal::leaveFromNotice() { console::endProgram(0); }
+
+// The way out waits for stopped output only up to the hand-back's budget:
+// a terminal that never takes output again must not keep the program alive.
+void TtyTerminal::writeHandBack(std::string_view bytes) {
+  if (!outputBroken_ && !writeForHandBack(STDOUT_FILENO, bytes.data(), bytes.size())) outputBroken_ = true;
+}
 
 // A terminal that reads slowly, or a tty left non-blocking by the parent,
 // makes the game wait; only a hang-up or an error means the terminal is gone.

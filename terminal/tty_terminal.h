@@ -53,6 +53,7 @@ class TtyTerminal final : public Terminal {
   void readInput();
   void restoreModes();
   void write(std::string_view bytes);
+  void writeHandBack(std::string_view bytes);
 
   Presenter presenter_;
   CursorColor cursorColor_;

@@ -670,5 +670,23 @@ TEST_F(TtyTerminalTest, TheCursorColourComesBackAsTheTerminalAnswered) {
   }
 }
 
+// The ordinary way out with output stopped for good: the final screen is
+// given up after the hand-back's wait, and the program still ends.
+TEST_F(TtyTerminalTest, TheWayOutDoesNotWaitForeverForStoppedOutput) {
+  child.start(80, 25, [this](TtyTerminal& terminal) {
+    terminal.present(readyScreen());
+    tcflow(STDOUT_FILENO, TCOOFF);
+    child.tellParent();
+    terminal.restore(textScreen("FINAL", 2));
+    return 7;
+  });
+  ASSERT_TRUE(child.waitFor("READY"));
+  ASSERT_TRUE(child.waitForChild());
+  int status = child.status();
+  ASSERT_TRUE(WIFEXITED(status)) << "still waiting, or status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_TRUE(canonical(child.modes()));
+}
+
 }  // namespace
 }  // namespace terminal
