@@ -9,7 +9,8 @@
 //
 // Prints, per terminal type, the bytes of a step turn (typing included: the
 // echo of the letter, its removal, the moved "@", the counter digits, the
-// cursor's return) and the CPU time of the turn.
+// cursor's return) and the CPU time of the turn; then the bytes of a visit
+// to the help screen and back.
 
 #include <time.h>
 
@@ -143,6 +144,27 @@ Figures runOnce(const terminal::TerminalCaps& caps, int steps) {
   return f;
 }
 
+// The bytes of a visit to the help screen from the field: "?" and Enter, the
+// help drawn over the map, Enter, the map drawn again.
+std::size_t helpVisitBytes(const terminal::TerminalCaps& caps) {
+  std::vector<std::string> lines = {"", "bench", "n", "w", "d", "d", "d", "s", "s", "s", "s", "s", "?", ""};
+  console::Screen screen;
+  terminal::Presenter presenter(caps);
+  MeasuringKeys keys(screen, presenter, lines, lines.size() - 2);
+  console::LineInput input(screen, keys);
+  NoTones tones;
+  console::TunePlayer tunes(tones);
+  NoonClock clock;
+  game::Io io{screen, input, tunes, clock};
+  try {
+    game::runGame(io);
+  } catch (const console::ProgramStop&) {
+  }
+  std::size_t total = 0;
+  for (std::size_t b : keys.turnBytes()) total += b;
+  return total;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +188,16 @@ int main(int argc, char** argv) {
     std::sort(medians.begin(), medians.end());
     std::printf("%-16s bytes per step turn: mean %.1f (min %zu, max %zu); CPU per turn: median %.1f us\n", term,
                 best.bytesMean, best.bytesMin, best.bytesMax, medians[medians.size() / 2]);
+  }
+  std::printf("help visit: '?', Enter, the help screen, Enter, the map again\n");
+  for (const char* term : {"xterm-256color", "xterm", "linux", "tmux-256color"}) {
+    std::string error;
+    auto caps = terminal::loadTerminalCaps({term, {}}, error);
+    if (!caps) {
+      std::printf("%-16s skipped: %s\n", term, error.c_str());
+      continue;
+    }
+    std::printf("%-16s bytes of the help visit: %zu\n", term, helpVisitBytes(*caps));
   }
   return 0;
 }

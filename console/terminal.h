@@ -18,7 +18,8 @@ class Terminal {
   virtual void discardTypeahead() = 0;
   virtual void beep() = 0;
   // Hands the screen back: colours and cursor restored, the final screen left
-  // visible with the cursor where the game left it. The program is ending:
+  // visible. The grid keeps its cursor; a terminal with a shell after it puts
+  // its own cursor under the last row of text, for the prompt. The program is ending:
   // the keyboard's modes come back when the terminal is destroyed, as the
   // very last step, and keys typed until then are dropped.
   virtual void restore(const Screen& screen) = 0;

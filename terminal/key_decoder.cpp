@@ -290,6 +290,13 @@ void KeyDecoder::feed(std::string_view bytes) {
   decode(false);
 }
 
+std::optional<std::string> KeyDecoder::nextReport() {
+  if (reports_.empty()) return std::nullopt;
+  std::string report = std::move(reports_.front());
+  reports_.pop_front();
+  return report;
+}
+
 std::optional<Key> KeyDecoder::next() {
   if (keys_.empty()) return std::nullopt;
   const Key key = keys_.front();
@@ -352,7 +359,11 @@ KeyDecoder::InString KeyDecoder::stringByte(std::string_view all, std::size_t& a
     skip_ = Skip::None;
     stringLength_ = 0;
   };
+  const auto report = [this] {
+    if (stringIsOsc_ && report_.size() <= kMaxReport) reports_.push_back(report_);
+  };
   if (b == kBel) {
+    report();
     end();
     ++at;
     return InString::Swallowed;
@@ -365,6 +376,7 @@ KeyDecoder::InString KeyDecoder::stringByte(std::string_view all, std::size_t& a
     }
     end();
     if (byteAt(all, at + 1) != '\\') return InString::Ended;  // the Esc begins something new
+    report();
     at += 2;
     return InString::Swallowed;
   }
@@ -378,6 +390,7 @@ KeyDecoder::InString KeyDecoder::stringByte(std::string_view all, std::size_t& a
     return InString::Ended;
   }
   ++stringLength_;
+  if (stringIsOsc_ && report_.size() <= kMaxReport) report_ += static_cast<char>(b);
   ++at;
   return InString::Swallowed;
 }
@@ -428,6 +441,8 @@ void KeyDecoder::decode(bool atTimeout) {
       case After::ControlString:
         skip_ = Skip::ControlString;
         stringLength_ = 0;
+        stringIsOsc_ = byteAt(buf, 1) == ']';
+        report_.clear();
         break;
     }
     at += d.length;

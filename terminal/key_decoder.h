@@ -49,6 +49,12 @@ class KeyDecoder {
   void feed(std::string_view bytes);
   // The next decoded key, if any is ready.
   std::optional<Key> next();
+  // The text of the next operating system command the terminal sent, ended
+  // by BEL or ST, without its introducer and end ("12;rgb:ffff/ffff/ffff"
+  // for a cursor colour report); one longer than kMaxReport is not kept.
+  // A string cut off by another byte is no report.
+  std::optional<std::string> nextReport();
+  static constexpr std::size_t kMaxReport = 128;
   // A sequence has begun and may go on: wait kEscTimeoutMs for more bytes.
   bool waitingForMore() const { return !pending_.empty(); }
   // No more bytes came in time: what is pending is taken as it stands
@@ -76,6 +82,9 @@ class KeyDecoder {
   std::deque<Key> keys_;
   Skip skip_ = Skip::None;
   std::size_t stringLength_ = 0;  // bytes swallowed of the current string
+  bool stringIsOsc_ = false;      // the current string is an operating system command
+  std::string report_;            // its text so far
+  std::deque<std::string> reports_;
   std::vector<std::pair<std::string, Key>> extra_;
   std::array<bool, 256> extraStarts_{};
 };

@@ -1,5 +1,6 @@
 #include "terminal/presenter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "console/glyphs.h"
@@ -46,6 +47,14 @@ Presenter::Presenter(TerminalCaps caps) : caps_(std::move(caps)) {
   forget();
 }
 
+void Presenter::setView(int firstRow, int rows, bool bottomIsWindowEnd) {
+  bottomIsWindowEnd_ = bottomIsWindowEnd;
+  if (firstRow == top_ && rows == rows_) return;
+  top_ = firstRow;
+  rows_ = rows;
+  forget();  // every terminal row now stands for another row of the grid
+}
+
 void Presenter::forget() {
   shown_.fill(kUnknown);
   attr_ = -1;
@@ -60,8 +69,8 @@ void Presenter::present(const Screen& screen, std::string& out) {
   frame_ = &screen;
   collectRuns(screen);
   done_.assign(runs_.size(), false);
-  for (std::size_t left = runs_.size(); left > 0; --left) {
-    std::size_t next = nextRun();
+  // An erase may cover runs still to come: they are done with it.
+  for (std::size_t next = nextRun(); next < runs_.size(); next = nextRun()) {
     done_[next] = true;
     writeRun(runs_[next], screen, out);
   }
@@ -74,9 +83,9 @@ void Presenter::present(const Screen& screen, std::string& out) {
 
 void Presenter::collectRuns(const Screen& screen) {
   runs_.clear();
-  for (int row = 1; row <= Screen::kRows; ++row) {
+  for (int row = top_; row <= bottom(); ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
-      bool lastCell = row == Screen::kRows && col == Screen::kCols;
+      bool lastCell = row == bottom() && col == Screen::kCols;
       if (lastCell && caps_.bottomRightScrolls) {
         continue;  // written on its own, after the runs
       }
@@ -153,7 +162,7 @@ Presenter::Move Presenter::planMove(int row, int col) const {
   Move move;
   if (row_ == row && col_ == col) return move;
   move.kind = Move::Kind::Sequence;
-  move.sequence = caps_.cursorTo(row, col);
+  move.sequence = caps_.cursorTo(row - top_ + 1, col);
   move.bytes = move.sequence.size();
   if (row_ == 0 || col_ == 0) return move;
 
@@ -211,26 +220,131 @@ void Presenter::writeCell(const Cell& cell, std::string& out) {
 
 void Presenter::writeRun(const Run& run, const Screen& screen, std::string& out) {
   moveTo(run.row, run.first, out);
-  for (int col = run.first; col <= run.last; ++col) {
+  for (int col = run.first; col <= run.last;) {
+    if (int after = erase(run, col, screen, out); after > 0) {
+      col = after;
+      continue;
+    }
     const Cell& cell = screen.at(run.row, col);
     writeCell(cell, out);
     shown_[indexOf(run.row, col)] = packed(cell);
     ++stats_.cellsWritten;
+    if (col == Screen::kCols) {
+      // After the last column terminals differ in where the cursor stands.
+      row_ = 0;
+      col_ = 0;
+    } else {
+      col_ = col + 1;
+    }
+    ++col;
   }
-  if (run.last == Screen::kCols) {
-    // After the last column terminals differ in where the cursor stands.
-    row_ = 0;
-    col_ = 0;
-  } else {
-    col_ = run.last + 1;
+}
+
+// Whether the grid's cell shows nothing but the background `bg`.
+bool Presenter::blankOn(const Screen& screen, int row, int col, int bg) const {
+  const Cell& cell = screen.at(row, col);
+  return isBlank(cell) && backgroundOf(cell.attr) == bg;
+}
+
+// Changed cells from (row, first) to (lastRow, 80) that erasing would cover.
+int Presenter::changedFrom(const Screen& screen, int row, int first, int lastRow) const {
+  int changed = 0;
+  for (int r = row; r <= lastRow; ++r) {
+    for (int c = r == row ? first : 1; c <= Screen::kCols; ++c) {
+      if (shown_[indexOf(r, c)] != packed(screen.at(r, c))) ++changed;
+    }
   }
+  return changed;
+}
+
+// Blanks erased instead of written, where the terminal erases with the
+// current background and the erase is shorter than the blanks: to the end
+// of the screen (ED), of the row (EL), or a stretch of the run (ECH). The
+// cursor stands on (run.row, col). Returns the column of the run where
+// writing goes on (past its end when the erase finished it), or 0 when
+// nothing was erased.
+int Presenter::erase(const Run& run, int col, const Screen& screen, std::string& out) {
+  const int row = run.row;
+  const Cell& cell = screen.at(row, col);
+  if (!isBlank(cell)) return 0;
+  // A frame after forget() goes out whole, cell by cell: erasing replaces
+  // blanks only over cells whose look the presenter knows.
+  if (shown_[indexOf(row, col)] == kUnknown) return 0;
+  const int bg = backgroundOf(cell.attr);
+  // Only from the start of a stretch of blanks: a shorter part of it erases
+  // no better.
+  if (col > run.first && blankOn(screen, row, col - 1, bg)) return 0;
+  int end = col;
+  while (end < Screen::kCols && blankOn(screen, row, end + 1, bg)) ++end;
+
+  std::string_view sequence;
+  int lastRow = row;
+  int lastCol = end;
+  if (end == Screen::kCols) {
+    int blankRows = row;
+    while (blankRows < bottom() && rowBlankOn(screen, blankRows + 1, bg)) ++blankRows;
+    if (bottomIsWindowEnd_ && blankRows == bottom() && row < bottom() && !caps_.eraseBelow.empty() &&
+        changedFrom(screen, row, col, bottom()) > static_cast<int>(caps_.eraseBelow.size())) {
+      sequence = caps_.eraseBelow;
+      lastRow = bottom();
+    } else if (!caps_.eraseToLineEnd.empty() &&
+               changedFrom(screen, row, col, row) > static_cast<int>(caps_.eraseToLineEnd.size())) {
+      sequence = caps_.eraseToLineEnd;
+    }
+  }
+  std::string_view moveOn;  // past the erased cells, to the rest of the run
+  if (sequence.empty()) {
+    lastCol = std::min(end, run.last);
+    int count = lastCol - col + 1;
+    if (caps_.eraseChars.empty()) return 0;
+    sequence = caps_.eraseChars[static_cast<std::size_t>(count)];
+    if (lastCol < run.last) {
+      scratch_ = alongRow(col, lastCol + 1);
+      const std::string& address = caps_.cursorTo(row - top_ + 1, lastCol + 1);
+      moveOn = scratch_.empty() || address.size() < scratch_.size() ? std::string_view{address} : scratch_;
+    }
+    if (sequence.empty() || static_cast<int>(sequence.size() + moveOn.size()) >= count) return 0;
+  }
+
+  if (!showsAlike(cell)) {
+    appendAttribute(cell.attr, out);
+    attr_ = cell.attr;
+  }
+  out += sequence;
+  for (int r = row; r <= lastRow; ++r) {
+    for (int c = r == row ? col : 1; c <= (r == lastRow ? lastCol : Screen::kCols); ++c) {
+      if (shown_[indexOf(r, c)] != packed(screen.at(r, c))) ++stats_.cellsErased;
+      shown_[indexOf(r, c)] = packed(screen.at(r, c));
+    }
+  }
+  if (lastCol == Screen::kCols) {
+    // The runs still to come inside the erased cells are done.
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      const Run& other = runs_[i];
+      if (other.row > row && other.row <= lastRow) done_[i] = true;
+      if (other.row == row && other.first >= col) done_[i] = true;
+    }
+    return Screen::kCols + 1;
+  }
+  // The erase leaves the cursor where it was; the rest of the run is reached
+  // by the move.
+  out += moveOn;
+  if (!moveOn.empty()) col_ = lastCol + 1;
+  return lastCol + 1;
+}
+
+bool Presenter::rowBlankOn(const Screen& screen, int row, int bg) const {
+  for (int col = 1; col <= Screen::kCols; ++col) {
+    if (!blankOn(screen, row, col, bg)) return false;
+  }
+  return true;
 }
 
 // The bottom-right cell of a terminal where writing it scrolls the screen:
 // written with the margins off, or written in the cell to its left and
 // pushed into place by the left cell's character inserted before it.
 void Presenter::writeBottomRight(const Screen& screen, std::string& out) {
-  constexpr int kRow = Screen::kRows;
+  const int kRow = bottom();
   constexpr int kLast = Screen::kCols;
   const Cell& last = screen.at(kRow, kLast);
   const Cell& before = screen.at(kRow, kLast - 1);
@@ -315,7 +429,8 @@ void Presenter::appendAttribute(std::uint8_t attr, std::string& out) const {
 }
 
 void Presenter::placeCursor(const Screen& screen, std::string& out) {
-  if (!screen.cursorVisible()) {
+  bool inView = screen.cursorRow() >= top_ && screen.cursorRow() <= bottom();
+  if (!screen.cursorVisible() || !inView) {
     if (cursorVisible_ != 0) out += caps_.hideCursor;
     cursorVisible_ = 0;
     return;

@@ -25,6 +25,7 @@ struct PresenterStats {
   std::uint64_t cellsWritten = 0;  // changed cells sent
   std::uint64_t cellsSkipped = 0;  // unchanged cells not sent
   std::uint64_t cellsBridged = 0;  // unchanged cells sent because that was shorter than a cursor move
+  std::uint64_t cellsErased = 0;   // changed cells blanked by an erase instead of written
   std::uint64_t bytes = 0;
 };
 
@@ -34,6 +35,15 @@ class Presenter {
 
   // Appends what brings the terminal from the last frame to `screen`.
   void present(const Screen& screen, std::string& out);
+  // Which rows of the grid the terminal shows: `rows` of them from
+  // `firstRow` on, on its rows 1 to `rows` (the whole grid unless a window
+  // of 24 rows shows only part of it). A change makes the next frame whole.
+  // `bottomIsWindowEnd`: the last of them is the window's last row, so that
+  // erasing to the end of the screen erases nothing else.
+  void setView(int firstRow, int rows, bool bottomIsWindowEnd = true);
+  int firstRow() const { return top_; }
+  int rows() const { return rows_; }
+
   // The terminal's cells, colours and cursor are no longer known (it was
   // cleared, resized or handed to another program): the next frame is
   // written whole.
@@ -63,6 +73,7 @@ class Presenter {
   static std::uint32_t packed(const Cell& cell) { return cell.ch | (static_cast<std::uint32_t>(cell.attr) << 8); }
   static std::size_t indexOf(int row, int col) { return static_cast<std::size_t>((row - 1) * Screen::kCols + col - 1); }
 
+  int bottom() const { return top_ + rows_ - 1; }
   void collectRuns(const Screen& screen);
   std::size_t nextRun() const;
   bool isBlank(const Cell& cell) const;
@@ -73,6 +84,10 @@ class Presenter {
   void moveTo(int row, int col, std::string& out);
   void writeCell(const Cell& cell, std::string& out);
   void writeRun(const Run& run, const Screen& screen, std::string& out);
+  int erase(const Run& run, int col, const Screen& screen, std::string& out);
+  bool blankOn(const Screen& screen, int row, int col, int bg) const;
+  bool rowBlankOn(const Screen& screen, int row, int bg) const;
+  int changedFrom(const Screen& screen, int row, int first, int lastRow) const;
   void writeBottomRight(const Screen& screen, std::string& out);
   void appendAttribute(std::uint8_t attr, std::string& out) const;
   void placeCursor(const Screen& screen, std::string& out);
@@ -81,6 +96,9 @@ class Presenter {
   // Attributes whose foreground looks exactly like their background.
   std::array<bool, 256> unseen_{};
   std::array<std::uint32_t, kCells> shown_{};
+  int top_ = 1;  // the view: rows top_..bottom() of the grid
+  int rows_ = Screen::kRows;
+  bool bottomIsWindowEnd_ = true;
   int attr_ = -1;  // the terminal's current attribute; -1 when unknown
   int row_ = 0;    // the terminal's cursor; 0 when unknown
   int col_ = 0;

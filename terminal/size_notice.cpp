@@ -12,21 +12,26 @@ namespace terminal {
 using console::Screen;
 
 bool windowFits(int cols, int rows) {
-  return (cols == 0 || cols >= Screen::kCols) && (rows == 0 || rows >= Screen::kRows);
+  // 24 rows show the grid less one blank row (see viewport.h).
+  return (cols == 0 || cols >= Screen::kCols) && (rows == 0 || rows >= Screen::kWindowRows);
 }
 
 std::string sizeNotice(const TerminalCaps& caps, int cols, int rows) {
   std::vector<std::string> lines = {
       "Окно терминала слишком мало для игры.",
-      "Нужно окно " + std::to_string(Screen::kCols) + "×" + std::to_string(Screen::kRows) + ", сейчас " +
+      "Нужно окно " + std::to_string(Screen::kCols) + "×" + std::to_string(Screen::kWindowRows) + ", сейчас " +
           std::to_string(cols) + "×" + std::to_string(rows) + ".",
       "Увеличьте окно, и игра продолжится.",
+      "Ctrl+C завершает игру.",
   };
   // The cursor addresses reach as far as the game's screen.
   int width = std::clamp(cols, 1, Screen::kCols);
   int height = std::clamp(rows, 1, Screen::kRows);
-  if (height < static_cast<int>(lines.size())) lines.erase(lines.begin());
-  if (height < static_cast<int>(lines.size())) lines.pop_back();
+  // A low window loses the first line, then the advice to grow the window,
+  // then the way out; the sizes always stay.
+  for (std::size_t drop : {0, 1, 1}) {
+    if (height < static_cast<int>(lines.size())) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(drop));
+  }
 
   std::string out = caps.resetAttributes + caps.hideCursor + caps.clearScreen;
   int top = 1 + (height - static_cast<int>(lines.size())) / 2;

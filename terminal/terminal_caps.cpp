@@ -43,12 +43,12 @@ constexpr KeyCap kKeyCaps[] = {
 
 // Every string capability that the interpretation below looks at, besides the keys.
 constexpr const char* kStringCaps[] = {
-    "cup",  "setaf", "setab", "sgr0", "bold",  "blink", "cuf",  "cuf1", "cub",   "cub1",  "cuu",
-    "cuu1", "cud",   "cud1",  "cr",   "civis", "cnorm", "Ss",   "Se",   "smcup", "rmcup", "clear",
-    "bel",  "rmam",  "smam",  "ich",  "ich1",  "smir",  "rmir", "smkx", "rmkx",  "Cs",    "Cr",
+    "cup",  "setaf", "setab", "sgr0",  "bold",  "blink", "cuf",  "cuf1",  "cub",   "cub1",  "cuu", "cuu1",
+    "cud",  "cud1",  "cr",    "civis", "cnorm", "Ss",    "Se",   "smcup", "rmcup", "clear", "bel", "rmam",
+    "smam", "ich",   "ich1",  "smir",  "rmir",  "smkx",  "rmkx", "Cs",    "Cr",    "ech",   "el",  "ed",
 };
 constexpr const char* kNumberCaps[] = {"colors"};
-constexpr const char* kFlagCaps[] = {"am", "xenl", "RGB", "Tc"};
+constexpr const char* kFlagCaps[] = {"am", "xenl", "RGB", "Tc", "bce"};
 
 // The terminfo entry loaded for the life of one reading, then dropped again,
 // so that nothing of it outlives the load.
@@ -343,15 +343,43 @@ void interpretCursorMoves(const TerminfoEntry& entry, const std::string& cup, Te
   caps.carriageReturn = stringCap(entry, "cr");
 }
 
-void interpretCursorLooks(const TerminfoEntry& entry, TerminalCaps& caps) {
+// Emulators whose entries do not list the cursor shape sequence (kitty's
+// has no Ss or Se), though they take it: known by TERM or by what they say
+// of themselves. Behind a multiplexer the variables are inherited and the
+// multiplexer's own entry speaks.
+bool takesCursorShape(const TerminalEnvironment& env) {
+  if (env.term.starts_with("xterm-kitty")) return true;
+  if (behindMultiplexerOrConsole(env)) return false;
+  static constexpr const char* kVariables[] = {"KITTY_WINDOW_ID", "KONSOLE_VERSION", "ALACRITTY_WINDOW_ID",
+                                               "ALACRITTY_LOG",   "WT_SESSION",      "XTERM_VERSION"};
+  for (const char* variable : kVariables) {
+    if (env.get(variable)) return true;
+  }
+  static constexpr const char* kPrograms[] = {"iTerm.app", "WezTerm", "ghostty", "vscode"};
+  if (auto program = env.get("TERM_PROGRAM")) {
+    for (const char* name : kPrograms) {
+      if (*program == name) return true;
+    }
+  }
+  // VTE takes it from version 0.40 on.
+  if (auto vte = env.get("VTE_VERSION")) return std::atoi(std::string{*vte}.c_str()) >= 4000;
+  return false;
+}
+
+void interpretCursorLooks(const TerminfoEntry& entry, const TerminalEnvironment& env, TerminalCaps& caps) {
   caps.hideCursor = stringCap(entry, "civis");
   caps.showCursor = stringCap(entry, "cnorm");
   // A blinking underline, and for insert mode a blinking block: the nearest
   // a terminal offers to the PC's half-height block.
   std::string shape = stringCap(entry, "Ss");
+  std::string reset = stringCap(entry, "Se");
+  if (shape.empty() && takesCursorShape(env)) {
+    shape = "\x1b[%p1%d q";
+    reset = "\x1b[0 q";  // the emulator's own shape
+  }
   caps.cursorShape[static_cast<std::size_t>(CursorShape::Underline)] = expand(shape, 3);
   caps.cursorShape[static_cast<std::size_t>(CursorShape::HalfBlock)] = expand(shape, 1);
-  caps.resetCursorShape = stringCap(entry, "Se");
+  caps.resetCursorShape = reset;
 }
 
 void interpretScreenModes(const TerminfoEntry& entry, TerminalCaps& caps) {
@@ -375,14 +403,17 @@ constexpr const char* kCursorColor = "rgb:aa/aa/aa";
 // (Cs/Cr) or on the families known to take them. Others (the Linux
 // console, the old DEC and ANSI entries, GNU screen) get nothing: there the
 // sequence could show as text. Cs takes a text parameter, which patterns
-// are never expanded with, so the sequence is written out here.
+// are never expanded with, so the sequence is written out here. rxvt
+// ignores the reset (OSC 112) but answers the question.
 void interpretCursorColor(const TerminfoEntry& entry, TerminalCaps& caps) {
   const std::string reset = stringCap(entry, "Cr");
   const bool listed = !stringCap(entry, "Cs").empty() && !reset.empty();
   const std::string_view name = caps.name;
-  if (!listed && !name.starts_with("xterm") && !name.starts_with("rxvt")) return;
+  const bool rxvt = name.starts_with("rxvt");
+  if (!listed && !name.starts_with("xterm") && !rxvt) return;
   caps.cursorColorOn = std::string("\x1b]12;") + kCursorColor + "\a";
-  caps.cursorColorOff = listed ? reset : std::string("\x1b]112\a");
+  caps.cursorColorQuery = "\x1b]12;?\a";
+  caps.cursorColorOff = listed ? reset : rxvt ? std::string{} : std::string("\x1b]112\a");
 }
 
 void interpretBottomRight(const TerminfoEntry& entry, TerminalCaps& caps) {
@@ -396,6 +427,19 @@ void interpretBottomRight(const TerminfoEntry& entry, TerminalCaps& caps) {
   caps.insertModeOn = stringCap(entry, "smir");
   caps.insertModeOff = stringCap(entry, "rmir");
   if (caps.insertModeOn.empty() || caps.insertModeOff.empty()) caps.insertModeOn = caps.insertModeOff = {};
+}
+
+// Erasing is of use only where it fills with the current background (bce):
+// elsewhere the erased cells take the terminal's own background, which is
+// not the game's black on a light theme.
+void interpretErase(const TerminfoEntry& entry, TerminalCaps& caps) {
+  if (!flagCap(entry, "bce")) return;
+  caps.eraseToLineEnd = stringCap(entry, "el");
+  caps.eraseBelow = stringCap(entry, "ed");
+  std::string ech = stringCap(entry, "ech");
+  if (ech.empty()) return;
+  caps.eraseChars.resize(Screen::kCols + 1);
+  for (int n = 1; n <= Screen::kCols; ++n) caps.eraseChars[static_cast<std::size_t>(n)] = expand(ech, n);
 }
 
 void interpretKeys(const TerminfoEntry& entry, TerminalCaps& caps) {
@@ -463,11 +507,12 @@ std::optional<TerminalCaps> interpretTerminfoEntry(const TerminfoEntry& entry, c
   caps.name = entry.name;
   interpretColors(entry, environment, caps);
   interpretCursorMoves(entry, cup, caps);
-  interpretCursorLooks(entry, caps);
+  interpretCursorLooks(entry, environment, caps);
   interpretScreenModes(entry, caps);
   interpretKeypad(entry, caps);
   interpretCursorColor(entry, caps);
   interpretBottomRight(entry, caps);
+  interpretErase(entry, caps);
   interpretKeys(entry, caps);
   return caps;
 }

@@ -95,7 +95,8 @@ struct TerminalCaps {
   // terminal's own cursor colour again; empty where the terminal is not
   // known to take these sequences.
   std::string cursorColorOn;
-  std::string cursorColorOff;
+  std::string cursorColorOff;    // empty where the terminal ignores the reset
+  std::string cursorColorQuery;  // asks for the terminal's cursor colour
 
   std::string enterAltScreen;
   std::string leaveAltScreen;
@@ -112,6 +113,13 @@ struct TerminalCaps {
   std::string insertCharacter;  // ich1, or ich of one
   std::string insertModeOn;     // smir
   std::string insertModeOff;    // rmir
+
+  // Erasing with the current background, only where the terminal does so
+  // (bce); empty elsewhere. eraseChars[n] erases n cells from the cursor
+  // (1..80) without moving it.
+  std::vector<std::string> eraseChars;
+  std::string eraseToLineEnd;  // el
+  std::string eraseBelow;      // ed
 
   // Key sequences of the entry, for the key decoder.
   std::vector<std::pair<std::string, Key>> keys;

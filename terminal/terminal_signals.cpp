@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "terminal/hand_back_writer.h"
+
 namespace terminal::signals {
 
 namespace {
@@ -67,25 +69,9 @@ std::array<Previous, NSIG> gPrevious;
 sigset_t gHandBackMask;
 sigset_t gReportMask;
 
-// Writes what goes out at once and gives up on the rest: a stopped or stalled
-// terminal must not keep an ending program alive. The status flags are
-// shared with whoever else has the terminal open, so they are put back.
-void writeWithoutBlocking(int fd, const Bytes& bytes) {
-  int flags = fcntl(fd, F_GETFL);
-  bool switched = flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-  std::size_t done = 0;
-  while (done < bytes.size) {
-    ssize_t n = write(fd, bytes.data.data() + done, bytes.size - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // EAGAIN: the terminal does not take output now; or it is gone
-    }
-  }
-  if (switched) fcntl(fd, F_SETFL, flags);
-}
+// Waits for stopped output only up to the hand-back's budget: a stalled
+// terminal must not keep an ending program alive.
+void writeBytes(int fd, const Bytes& bytes) { writeForHandBack(fd, bytes.data.data(), bytes.size); }
 
 void postEvent(char event) {
   if (gPipe[1] < 0) return;
@@ -96,7 +82,7 @@ void postEvent(char event) {
 // Without draining output (it may be stopped) and without the keys the game
 // has not read (they are not meant for the shell).
 void handBack(int armed) {
-  if (armed == kScreenAndModes) writeWithoutBlocking(gOutputFd, gLeave);
+  if (armed == kScreenAndModes) writeBytes(gOutputFd, gLeave);
   if (armed >= kModes) {
     tcflush(gInputFd, TCIFLUSH);
     tcsetattr(gInputFd, TCSANOW, &gSaved);
@@ -105,7 +91,7 @@ void handBack(int armed) {
 
 void takeBack(int armed) {
   if (armed >= kModes) tcsetattr(gInputFd, TCSANOW, &gRaw);
-  if (armed == kScreenAndModes) writeWithoutBlocking(gOutputFd, gEnter);
+  if (armed == kScreenAndModes) writeBytes(gOutputFd, gEnter);
 }
 
 bool setAction(int sig, void (*handler)(int), const sigset_t& mask) {
@@ -186,14 +172,16 @@ bool copyBytes(Bytes& to, std::string_view from) {
 }
 
 // Takes over one signal, keeping what was there to put back. An outside
-// ending signal that was ignored stays ignored.
+// ending signal that was ignored stays ignored. One that the process may not
+// take (a debugger or valgrind keeps a real-time signal for itself, and the
+// system then refuses it with EINVAL) is left to whoever holds it.
 bool takeOver(int sig, void (*handler)(int), const sigset_t& mask, bool keepIgnored) {
   Previous& previous = gPrevious[static_cast<std::size_t>(sig)];
-  if (sigaction(sig, nullptr, &previous.action) != 0) return false;
+  if (sigaction(sig, nullptr, &previous.action) != 0) return errno == EINVAL;
   if (keepIgnored && (previous.action.sa_flags & SA_SIGINFO) == 0 && previous.action.sa_handler == SIG_IGN) {
     return true;
   }
-  if (!setAction(sig, handler, mask)) return false;
+  if (!setAction(sig, handler, mask)) return errno == EINVAL;
   previous.replaced = true;
   return true;
 }
@@ -260,6 +248,17 @@ int install(const Takeover& takeover, std::string& error) {
     return -1;
   }
   return gPipe[0];
+}
+
+bool changeBytes(std::string_view leaveBytes, std::string_view enterBytes) {
+  if (leaveBytes.size() > kMaxBytes || enterBytes.size() > kMaxBytes) return false;
+  // No handler may read them half written.
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &gHandBackMask, &before);
+  copyBytes(gLeave, leaveBytes);
+  copyBytes(gEnter, enterBytes);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return true;
 }
 
 void screenHandedBack() {

@@ -8,9 +8,10 @@
 // one byte each on a pipe that the key reader polls. Broken pipes are
 // ignored. Only one terminal can be under these handlers at a time.
 //
-// A handler never waits for the terminal: it writes without blocking and
-// gives up on what does not go out at once, and it does not drain output.
-// Keys not read yet are discarded at every hand-back.
+// A handler waits for a terminal whose output is stopped only up to the
+// hand-back's budget (about two seconds), then gives up on what did not go
+// out, and it does not drain output. Keys not read yet are discarded at
+// every hand-back.
 
 #include <termios.h>
 
@@ -38,6 +39,10 @@ enum Event : char {
 // Installs the handlers; returns the read end of the event pipe, or -1 with
 // a reason in `error` (then nothing stays installed).
 int install(const Takeover& takeover, std::string& error);
+// New bytes for the handlers to hand the terminal back and take it again
+// (the terminal told something that changes them); false, with the old ones
+// kept, when they are too long.
+bool changeBytes(std::string_view leaveBytes, std::string_view enterBytes);
 // The screen has been handed back the ordinary way and the program is on its
 // way out: from now on a signal hands back only the modes, and interrupt and
 // quit stay blocked for the rest of the program's life, so that keys typed at

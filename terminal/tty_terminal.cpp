@@ -12,9 +12,14 @@
 #include <cstring>
 #include <utility>
 
+#include "console/program_stop.h"
+
 #include "terminal/cooked_typeahead.h"
+#include "terminal/hand_back_writer.h"
+#include "terminal/prompt_placement.h"
 #include "terminal/size_notice.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/viewport.h"
 
 namespace terminal {
 
@@ -79,13 +84,13 @@ std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
 }
 
 TtyTerminal::TtyTerminal(TerminalCaps caps, const termios& saved)
-    : presenter_(std::move(caps)), saved_(saved), raw_(rawModes(saved)) {}
+    : presenter_(std::move(caps)), cursorColor_(presenter_.caps()), saved_(saved), raw_(rawModes(saved)) {}
 
 TtyTerminal::~TtyTerminal() {
   if (!installed_) return;
   if (!restored_) {
     // Handed back without a final screen: an error on the way out.
-    write(leaveBytes_);
+    writeHandBack(leaveBytes_);
     signals::screenHandedBack();
   }
   restoreModes();
@@ -108,15 +113,39 @@ void TtyTerminal::restoreModes() {
   }
 }
 
+// The bytes that hand the whole terminal back at once (a signal, an error).
+std::string TtyTerminal::handBackBytes() const {
+  const TerminalCaps& caps = presenter_.caps();
+  std::string bytes = caps.resetAttributes + caps.showCursor + caps.resetCursorShape + cursorColor_.leaveBytes() +
+                      caps.keypadOff + caps.leaveAltScreen;
+  if (caps.leaveAltScreen.empty()) bytes += "\r\n";
+  return bytes;
+}
+
+// The bytes that take the terminal; again after a stop, without the question.
+std::string TtyTerminal::takeBytes(bool again) const {
+  const TerminalCaps& caps = presenter_.caps();
+  return caps.enterAltScreen + caps.keypadOn + (again ? cursorColor_.retakeBytes() : cursorColor_.takeBytes()) +
+         caps.resetAttributes + caps.hideCursor + caps.clearScreen;
+}
+
+// The terminal's answers that came with the keys.
+void TtyTerminal::takeReports() {
+  while (auto report = decoder_.nextReport()) {
+    std::string now;
+    if (!cursorColor_.takeReport(*report, now)) continue;
+    leaveBytes_ = handBackBytes();
+    signals::changeBytes(leaveBytes_, takeBytes(true));
+    write(now);
+  }
+}
+
 bool TtyTerminal::takeOver(std::string& error) {
   const TerminalCaps& caps = presenter_.caps();
-  leaveBytes_ = caps.resetAttributes + caps.showCursor + caps.resetCursorShape + caps.cursorColorOff + caps.keypadOff +
-                caps.leaveAltScreen;
-  if (caps.leaveAltScreen.empty()) leaveBytes_ += "\r\n";
-  std::string enter = caps.enterAltScreen + caps.keypadOn + caps.cursorColorOn + caps.resetAttributes +
-                      caps.hideCursor + caps.clearScreen;
+  leaveBytes_ = handBackBytes();
+  std::string enter = takeBytes(false);
 
-  signals::Takeover takeover{STDIN_FILENO, STDOUT_FILENO, saved_, raw_, leaveBytes_, enter};
+  signals::Takeover takeover{STDIN_FILENO, STDOUT_FILENO, saved_, raw_, leaveBytes_, takeBytes(true)};
   events_ = signals::install(takeover, error);
   if (events_ < 0) return false;
   installed_ = true;
@@ -137,6 +166,7 @@ void TtyTerminal::present(const Screen& screen) {
   handleEvents();
   if (tooSmall_) return;
   out_.clear();
+  showView(screen);
   presenter_.present(screen, out_);
   write(out_);
 }
@@ -146,9 +176,11 @@ Key TtyTerminal::readKey() {
     if (restored_) return {KeyCode::EndOfInput, 0};
     if (interrupted_) {
       interrupted_ = false;
+      if (tooSmall_) leaveFromNotice();
       return {KeyCode::Break, 0};
     }
     if (auto key = decoder_.next()) {
+      if (tooSmall_ && key->code == KeyCode::Break) leaveFromNotice();
       if (tooSmall_) continue;  // typed while the game could not be seen
       return *key;
     }
@@ -156,7 +188,12 @@ Key TtyTerminal::readKey() {
 
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {events_, POLLIN, 0}};
     int timeout = decoder_.waitingForMore() ? KeyDecoder::kEscTimeoutMs : -1;
+    if (bellRung_ && (timeout < 0 || timeout > kBurstGapMs)) timeout = kBurstGapMs;
     int ready = poll(fds, 2, timeout);
+    if (ready == 0 && bellRung_) {
+      bellRung_ = false;  // the keys stopped coming: the burst is over
+      if (!decoder_.waitingForMore()) continue;
+    }
     if (ready < 0) {
       if (errno == EINTR) continue;
       inputEnded_ = true;
@@ -177,6 +214,7 @@ void TtyTerminal::readInput() {
   ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
   if (n > 0) {
     decoder_.feed({buffer, static_cast<std::size_t>(n)});
+    takeReports();
   } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
     return;
   } else {
@@ -192,8 +230,12 @@ void TtyTerminal::discardTypeahead() {
   decoder_.clear();
 }
 
+// One bell for a burst of refused keys (a paste past the line's limit, a
+// held key), not one for each of them.
 void TtyTerminal::beep() {
-  if (!restored_) write(presenter_.caps().audibleBell);
+  if (restored_ || bellRung_) return;
+  write(presenter_.caps().audibleBell);
+  bellRung_ = true;
 }
 
 void TtyTerminal::restore(const Screen& screen) {
@@ -205,6 +247,8 @@ void TtyTerminal::restore(const Screen& screen) {
   if (windowFits(size.cols, size.rows)) {
     Screen last = screen;
     last.setCursorVisible(false);
+    windowRows_ = size.rows;
+    showView(last);
     if (!caps.leaveAltScreen.empty()) {
       // Leaving the alternate screen brings back what was there before the
       // game: its last screen is written again on the normal one.
@@ -215,17 +259,15 @@ void TtyTerminal::restore(const Screen& screen) {
     }
     presenter_.present(last, out_);
     out_ += caps.resetAttributes;
-    out_ += caps.cursorTo(screen.cursorRow(), screen.visibleCursorCol());
+    out_ += promptPlacement(caps, last, presenter_.firstRow(), size.rows);
     out_ += caps.showCursor;
     out_ += caps.resetCursorShape;
-    out_ += caps.cursorColorOff;
+    out_ += cursorColor_.leaveBytes();
     out_ += caps.keypadOff;
-    // The cursor stays where the game left it; a newline here would scroll
-    // the last screen when the game left the cursor on the bottom row.
   } else {
     out_ = leaveBytes_;
   }
-  write(out_);
+  writeHandBack(out_);
   // The modes stay raw until the terminal is closed, the very last step of
   // the way out: until then keys typed now are plain bytes, which neither
   // end the program nor make the system drop the screen just written.
@@ -255,6 +297,7 @@ void TtyTerminal::handleEvents() {
 // report more rows than they show.
 void TtyTerminal::checkSize() {
   WindowSize size = windowSize();
+  windowRows_ = size.rows;
   if (windowFits(size.cols, size.rows)) {
     if (tooSmall_) {
       tooSmall_ = false;
@@ -271,8 +314,26 @@ void TtyTerminal::checkSize() {
 void TtyTerminal::redrawAll() {
   out_ = presenter_.caps().resetAttributes + presenter_.caps().clearScreen;
   presenter_.forget();
+  showView(lastFrame_);
   presenter_.present(lastFrame_, out_);
   write(out_);
+}
+
+// A window of 24 rows shows the grid's rows 1 to 24, or 2 to 25 while
+// anything stands on the last one.
+void TtyTerminal::showView(const Screen& screen) {
+  bool bottomIsWindowEnd = windowRows_ > 0 && windowRows_ <= Screen::kRows;
+  presenter_.setView(firstShownRow(screen, windowRows_), shownRows(windowRows_), bottomIsWindowEnd);
+}
+
+// Ctrl+C while the notice shows: the game cannot be seen to answer its
+// break, so the program stops at once and hands the terminal back.
+void TtyTerminal::leaveFromNotice() { console::endProgram(0); }
+
+// The way out waits for stopped output only up to the hand-back's budget:
+// a terminal that never takes output again must not keep the program alive.
+void TtyTerminal::writeHandBack(std::string_view bytes) {
+  if (!outputBroken_ && !writeForHandBack(STDOUT_FILENO, bytes.data(), bytes.size())) outputBroken_ = true;
 }
 
 // A terminal that reads slowly, or a tty left non-blocking by the parent,

@@ -12,6 +12,7 @@
 
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "terminal/cursor_color.h"
 #include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
 #include "terminal/terminal_caps.h"
@@ -41,14 +42,21 @@ class TtyTerminal final : public Terminal {
   TtyTerminal(TerminalCaps caps, const termios& saved);
   bool takeOver(std::string& error);
 
+  std::string handBackBytes() const;
+  std::string takeBytes(bool again) const;
+  void takeReports();
   void handleEvents();
   void checkSize();
   void redrawAll();
+  void showView(const Screen& screen);
+  [[noreturn]] void leaveFromNotice();
   void readInput();
   void restoreModes();
   void write(std::string_view bytes);
+  void writeHandBack(std::string_view bytes);
 
   Presenter presenter_;
+  CursorColor cursorColor_;
   KeyDecoder decoder_;
   termios saved_;
   termios raw_{};
@@ -56,9 +64,14 @@ class TtyTerminal final : public Terminal {
   int events_ = -1;  // the read end of the signal pipe
   bool installed_ = false;
 
+  // Keys that come less than this apart belong to one burst.
+  static constexpr int kBurstGapMs = 40;
+
   Screen lastFrame_;  // what the game last presented, for redrawing
   std::string out_;
+  int windowRows_ = 0;  // as last reported; 0 when unknown
   bool tooSmall_ = false;
+  bool bellRung_ = false;  // in the burst of keys being read
   bool interrupted_ = false;
   bool inputEnded_ = false;
   bool outputBroken_ = false;

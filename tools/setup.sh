@@ -34,6 +34,7 @@ packages=(
   clang libclang-rt-14-dev             # the fuzz target and the sanitizer build
   clang-format                         # the source format check
   tmux python3                         # the end-to-end tests in a real terminal
+  valgrind                             # a whole run checked for memory errors
   emscripten                           # the web build
   chromium                             # the browser tests of the web build
   xterm xvfb x11-apps xfonts-base      # the colour test in a real xterm on a private X display

@@ -142,11 +142,11 @@ def test_vanished_terminal_ends_the_program(binary):
 
 
 def test_small_window_waits_for_the_size(binary):
-    with TmuxGame(binary, height=24) as game:
+    with TmuxGame(binary, height=23) as game:
         game.wait_text("80", timeout=5)
         screen = "\n".join(game.text())
-        assert "24" in screen, screen
-        game.tmux("resize-window", "-x", "80", "-y", "25")
+        assert "23" in screen, screen
+        game.tmux("resize-window", "-x", "80", "-y", "24")
         game.wait_text("Текстовая ролевая игра", row=5)
 
 

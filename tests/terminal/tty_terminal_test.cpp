@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/program_stop.h"
 #include "tests/terminal/terminfo_entry.h"
 
 namespace terminal {
@@ -513,13 +514,13 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
   auto leave = out.find(kLeaveAlt);
   ASSERT_NE(leave, std::string::npos);
   EXPECT_EQ(out.find(kLeaveAlt, leave + 1), std::string::npos);
-  // After leaving: the frame again, then the cursor after "END", shown, and
-  // the keypad and cursor colour as they were.
+  // After leaving: the frame again, then the cursor at the start of the row
+  // under the last text, shown, and the keypad and cursor colour as they were.
   auto readyAgain = out.find("READY", leave);
   auto end = out.find("END", leave);
   ASSERT_NE(readyAgain, std::string::npos);
   ASSERT_NE(end, std::string::npos);
-  auto cursor = out.find("\x1b[3;10H", end);
+  auto cursor = out.find("\x1b[4;1H", end);
   ASSERT_NE(cursor, std::string::npos);
   for (std::string_view bytes : {kShowCursor, kKeypadOff, kCursorReset}) {
     EXPECT_NE(out.find(bytes, cursor), std::string::npos) << bytes.substr(1);
@@ -531,20 +532,160 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
 // request to resize the window is never sent, since some terminals obey it
 // only in part and then report more rows than they show.
 TEST_F(TtyTerminalTest, ASmallWindowIsToldThenRedrawn) {
-  child.start(80, 24, [](TtyTerminal& terminal) {
+  child.start(80, 23, [](TtyTerminal& terminal) {
     terminal.present(readyScreen());
     return charOf(terminal.readKey());
   });
-  ASSERT_TRUE(child.waitFor("Нужно окно 80×25, сейчас 80×24"));
+  ASSERT_TRUE(child.waitFor("Нужно окно 80×24, сейчас 80×23"));
   EXPECT_EQ(child.find("READY"), std::string::npos);
   child.send("typed meanwhile");  // is dropped: the game could not be seen
-  child.resize(80, 25);
+  child.resize(80, 24);
   ASSERT_TRUE(child.waitFor("READY"));
   child.send("x");
   int status = child.status();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 'x');
   EXPECT_EQ(child.find("\x1b[8;25;80t"), std::string::npos) << "a resize request was sent";
+}
+
+// Output stopped for a second when a signal ends the game: the hand-back
+// waits for it and reaches the terminal once output resumes.
+TEST_F(TtyTerminalTest, HandBackOnASignalWaitsForOutputStoppedBriefly) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    PtyChild one;
+    one.start(80, 25, [&one](TtyTerminal& terminal) {
+      terminal.present(readyScreen());
+      // The thread that resumes output takes no signal: the handler runs here.
+      sigset_t all;
+      sigset_t before;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, &before);
+      std::thread resume([&one] {
+        one.waitForParent();
+        tcflow(STDOUT_FILENO, TCOON);
+      });
+      resume.detach();
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      tcflow(STDOUT_FILENO, TCOOFF);
+      one.tellParent();
+      return readForever(terminal);
+    });
+    ASSERT_TRUE(one.waitFor("READY")) << name(sig);
+    ASSERT_TRUE(one.waitForChild()) << name(sig);
+    std::size_t before = one.output().size();
+    one.signal(sig);
+    std::this_thread::sleep_for(1s);  // the stop itself, not a wait for the program
+    one.tellChild();
+    int status = one.status();
+    ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
+    EXPECT_TRUE(canonical(one.modes())) << name(sig);
+    for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kCursorReset}) {
+      EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
+    }
+  }
+}
+
+// Ctrl+C, typed or from outside, while the notice shows: the game could not
+// be seen to answer its break, so the program stops at once.
+TEST_F(TtyTerminalTest, CtrlCLeavesFromTheSizeNotice) {
+  for (const char* how : {"\x03", "SIGINT"}) {
+    PtyChild one;
+    one.start(80, 23, [](TtyTerminal& terminal) {
+      Screen screen = readyScreen();
+      terminal.present(screen);
+      try {
+        terminal.readKey();
+      } catch (const console::ProgramStop& stop) {
+        terminal.restore(screen);
+        return 40 + stop.status;
+      }
+      return 1;
+    });
+    ASSERT_TRUE(one.waitFor("Ctrl+C завершает игру.")) << how;
+    std::size_t before = one.output().size();
+    if (std::string_view{how} == "SIGINT") {
+      one.signal(SIGINT);
+    } else {
+      one.send(how);
+    }
+    int status = one.status();
+    ASSERT_TRUE(WIFEXITED(status)) << how << " status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 40) << how;
+    EXPECT_NE(one.find(kLeaveAlt, before), std::string::npos) << how;
+    EXPECT_TRUE(canonical(one.modes())) << how;
+  }
+}
+
+// The cursor colour is asked for before the game sets its own; the answer
+// comes with the keys, and the hand-back, ordinary or on a signal, sets the
+// colour the terminal answered. Without an answer it is reset.
+TEST_F(TtyTerminalTest, TheCursorColourComesBackAsTheTerminalAnswered) {
+  constexpr std::string_view kQuery = "\x1b]12;?\a";
+  constexpr std::string_view kAnswered = "\x1b]12;rgb:1234/5678/9abc\a";
+  struct Case {
+    const char* name;
+    const char* answer;  // nullptr: none comes
+    bool bySignal;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"answered with ST", "\x1b]12;rgb:1234/5678/9abc\x1b\\", false, kAnswered},
+      {"answered with BEL, then a signal", "\x1b]12;rgb:1234/5678/9abc\a", true, kAnswered},
+      {"unanswered", nullptr, false, kCursorReset},
+      {"unanswered, then a signal", nullptr, true, kCursorReset},
+  };
+  for (const auto& c : cases) {
+    PtyChild one;
+    one.start(80, 25, [](TtyTerminal& terminal) {
+      Screen screen = readyScreen();
+      terminal.present(screen);
+      int key = charOf(terminal.readKey());
+      terminal.present(textScreen("KEY TAKEN"));
+      terminal.readKey();  // the parent's key, or its signal meanwhile
+      terminal.restore(screen);
+      return key;
+    });
+    ASSERT_TRUE(one.waitFor("READY")) << c.name;
+    std::size_t query = one.find(kQuery);
+    ASSERT_NE(query, std::string::npos) << c.name;
+    EXPECT_LT(query, one.find(kCursorGrey)) << c.name << ": the grey was set before the question";
+    one.send(std::string(c.answer ? c.answer : "") + "x");  // the answer is no key
+    ASSERT_TRUE(one.waitFor("KEY TAKEN")) << c.name;
+    std::size_t before = one.output().size();
+    if (c.bySignal) {
+      one.signal(SIGTERM);
+    } else {
+      one.send("y");
+    }
+    int status = one.status();
+    if (c.bySignal) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " status " << status;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << c.name << " status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 'x') << c.name << ": the answer was taken for keys";
+    }
+    EXPECT_NE(one.find(c.expected, before), std::string::npos) << c.name;
+    EXPECT_EQ(one.find(c.expected == kAnswered ? kCursorReset : kAnswered, before), std::string::npos) << c.name;
+  }
+}
+
+// The ordinary way out with output stopped for good: the final screen is
+// given up after the hand-back's wait, and the program still ends.
+TEST_F(TtyTerminalTest, TheWayOutDoesNotWaitForeverForStoppedOutput) {
+  child.start(80, 25, [this](TtyTerminal& terminal) {
+    terminal.present(readyScreen());
+    tcflow(STDOUT_FILENO, TCOOFF);
+    child.tellParent();
+    terminal.restore(textScreen("FINAL", 2));
+    return 7;
+  });
+  ASSERT_TRUE(child.waitFor("READY"));
+  ASSERT_TRUE(child.waitForChild());
+  int status = child.status();
+  ASSERT_TRUE(WIFEXITED(status)) << "still waiting, or status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_TRUE(canonical(child.modes()));
 }
 
 }  // namespace
