@@ -21,6 +21,7 @@ packages=(
   clang libclang-rt-14-dev             # the fuzz target and the sanitizer build
   tmux python3                         # the end-to-end tests in a real terminal
   emscripten                           # the web build
+  brotli                               # the web build's precompressed files
   chromium                             # the browser tests of the web build
   xterm xvfb x11-apps xfonts-base      # the colour test in a real xterm on a private X display
 )

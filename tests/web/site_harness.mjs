@@ -28,22 +28,24 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (or set CHROMIUM)');
 }
 
-// python3 -m http.server on port 0; the port it took is read from its banner.
+// The site's own server (precompressed files, cache headers) on a free
+// loopback port, read from its banner. SITE may be a symlink switched to
+// another build while it serves.
 export function serve(site) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
+    const server = spawn('python3', ['-u', path.join(root, 'tools', 'web_serve.py'), site, '0'], {
       stdio: ['ignore', 'pipe', 'ignore'],
     });
     let banner = '';
     server.on('error', reject);
-    server.on('exit', (code) => reject(new Error('http.server ended with ' + code)));
+    server.on('exit', (code) => reject(new Error('web_serve.py ended with ' + code)));
     server.stdout.on('data', (chunk) => {
       banner += chunk;
-      const m = /port (\d+)/.exec(banner);
+      const m = /127\.0\.0\.1:(\d+)/.exec(banner);
       if (m) {
         server.stdout.removeAllListeners('data');
         server.stdout.resume();
-        resolve({ url: 'http://127.0.0.1:' + m[1] + '/', stop: () => server.kill() });
+        resolve({ url: 'http://127.0.0.1:' + m[1] + '/', port: Number(m[1]), stop: () => server.kill() });
       }
     });
   });

@@ -1,0 +1,87 @@
+// The 80x25 screen at the largest font with which all of it fits its box,
+// in both directions, with no upper limit; again on every change of the
+// window. Browser zoom still enlarges it: the fit is made for the window as
+// it is at the zoom the page was opened with, and a zoom in past that makes
+// the screen larger than its box, which then scrolls.
+(function () {
+  'use strict';
+
+  const kSmallest = 4;
+  const kStep = 0.25;  // font sizes in quarter pixels
+
+  function fitScreen(term, box) {
+    // Zoom shows as a change of the device pixel ratio with the window's
+    // size in device pixels unchanged; a move to a screen of another
+    // density changes the ratio alone and starts a new reference.
+    let reference = { ratio: window.devicePixelRatio || 1, width: window.innerWidth };
+    function zoom() {
+      const ratio = window.devicePixelRatio || 1;
+      const width = window.innerWidth;
+      if (ratio === reference.ratio) {
+        reference.width = width;
+        return 1;
+      }
+      const sameDevicePixels = Math.abs(width * ratio - reference.width * reference.ratio) <= 2 * ratio;
+      if (!sameDevicePixels) {
+        reference = { ratio, width };
+        return 1;
+      }
+      return Math.max(1, ratio / reference.ratio);
+    }
+
+    const screen = () => term.element.querySelector('.xterm-screen');
+    function size(fontSize) {
+      term.options.fontSize = fontSize;
+      const r = screen().getBoundingClientRect();
+      return { width: r.width, height: r.height };
+    }
+
+    function fit() {
+      const z = zoom();
+      const width = box.clientWidth * z;
+      const height = box.clientHeight * z;
+      if (width <= 0 || height <= 0 || !screen()) return;
+      const fits = (font) => {
+        const s = size(font);
+        return s.width <= width && s.height <= height;
+      };
+      // From one measurement the size is nearly proportional to the font;
+      // the search around that estimate finds the exact largest.
+      const now = size(term.options.fontSize);
+      const estimate = term.options.fontSize * Math.min(width / now.width, height / now.height);
+      let lo = Math.max(kSmallest, Math.floor((estimate * 0.8) / kStep) * kStep);
+      let hi = Math.ceil((estimate * 1.2) / kStep) * kStep;
+      if (!fits(lo)) lo = kSmallest;
+      while (fits(hi)) hi *= 2;
+      // lo fits (or is the smallest allowed), hi does not.
+      while (hi - lo > kStep) {
+        const mid = Math.round((lo + hi) / 2 / kStep) * kStep;
+        if (mid === lo || mid === hi) break;
+        if (fits(mid)) lo = mid;
+        else hi = mid;
+      }
+      size(lo);
+      box.classList.toggle('zoomed', z > 1);
+      window.screenFit = { fontSize: lo, zoom: z };
+    }
+
+    let pending = false;
+    function soon() {
+      if (pending) return;
+      pending = true;
+      requestAnimationFrame(() => {
+        pending = false;
+        fit();
+      });
+    }
+    window.addEventListener('resize', soon);
+    window.addEventListener('orientationchange', soon);
+    document.addEventListener('fullscreenchange', soon);
+    if (window.ResizeObserver) new ResizeObserver(soon).observe(box);
+    if (document.fonts && document.fonts.ready) document.fonts.ready.then(soon);
+    fit();
+    return fit;
+  }
+
+  window.fitScreen = fitScreen;
+})();

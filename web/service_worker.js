@@ -1,0 +1,42 @@
+// The game offline: this worker keeps one build's files in a cache named
+// after the build and answers from it. The build fills in its id and file
+// list. Every file but the entry has its content's hash in its name, so a
+// page of one build can only ever load that build's files.
+'use strict';
+
+const kBuild = '__BUILD__';
+const kFiles = ['__FILES__'];
+const kCache = 'leso-' + kBuild;
+
+self.addEventListener('install', (event) => {
+  // Fetched past the browser's HTTP cache, so the cache holds what the
+  // server has now, all or nothing.
+  event.waitUntil(
+    caches.open(kCache).then((cache) => cache.addAll(kFiles.map((f) => new Request(f, { cache: 'reload' })))),
+  );
+});
+
+self.addEventListener('activate', (event) => {
+  // Only once no page of the old build is open does this worker take over:
+  // the old build's cache is not needed by anyone then.
+  event.waitUntil(
+    caches.keys().then((keys) => Promise.all(keys.filter((k) => k.startsWith('leso-') && k !== kCache)
+      .map((k) => caches.delete(k)))),
+  );
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  if (request.mode === 'navigate') {
+    // The entry from the network when it answers, so a new build is seen at
+    // once; offline, this worker's own entry, which names only its files.
+    event.respondWith(fetch(request).catch(() => caches.open(kCache).then((cache) => cache.match('./'))
+      .then((hit) => hit || Response.error())));
+    return;
+  }
+  // Hashed files never change: the cache first, the network for the rest
+  // (a newer build's files while this worker still serves an old page).
+  event.respondWith(caches.open(kCache).then((cache) => cache.match(request, { ignoreSearch: true }))
+    .then((hit) => hit || fetch(request)));
+});
