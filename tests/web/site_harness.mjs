@@ -4,6 +4,7 @@
 // limit only as a safety net.
 
 import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -26,6 +27,14 @@ function chromiumPath() {
     }
   }
   throw new Error('no chromium on PATH (or set CHROMIUM)');
+}
+
+// The name a page file has in the built site (its content hash in it), as
+// the site's index.html lists them; undefined where the site has none.
+export function builtName(site, name) {
+  const index = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+  const json = /<script type="application\/json" id="site-build">([^<]*)<\/script>/.exec(index);
+  return json ? JSON.parse(json[1]).files[name] : undefined;
 }
 
 // The site's own server (precompressed files, cache headers) on a free
