@@ -257,7 +257,9 @@
     };
   }
 
-  window.gameRuns = { started: 0, ended: 0, reading: false };
+  // For the tests: runs started and ended, whether the game waits for a key,
+  // and how many bytes of input it has not yet taken.
+  window.gameRuns = { started: 0, ended: 0, reading: false, pendingInput: () => input.length };
   let compiled = null;
 
   function startRun() {
