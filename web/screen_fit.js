@@ -62,7 +62,7 @@
       }
       size(lo);
       box.classList.toggle('zoomed', z > 1);
-      window.screenFit = { fontSize: lo, zoom: z };
+      window.screenFit = { fontSize: lo, zoom: z, width: window.innerWidth, height: window.innerHeight };
     }
 
     let pending = false;
