@@ -312,20 +312,39 @@
     })
     .catch((e) => failed('Игру не удалось загрузить: ' + e));
 
-  // Offline play: the worker keeps this build's files. A newer build found
-  // meanwhile takes over once no page of this one is open.
+  // Offline play: the worker keeps this build's files. The page registers
+  // the worker of its own build, which takes over at once from an older one
+  // (a page of the older build still open learns that a new one is out).
   function registerWorker() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-    navigator.serviceWorker.register('sw.js').then((registration) => {
-      registration.addEventListener('updatefound', () => {
-        const worker = registration.installing;
-        if (!worker || !navigator.serviceWorker.controller) return;
-        worker.addEventListener('statechange', () => {
-          if (worker.state === 'installed') {
-            notice.textContent = 'Вышла новая версия игры: она откроется, когда вы снова запустите игру.';
-          }
-        });
+    const workers = navigator.serviceWorker;
+    const ours = () => workers.controller && workers.controller.scriptURL.endsWith('build=' + kBuild);
+    // Served by its own build's worker, the page lets no older build's
+    // files stay behind (the worker deletes them as it takes over, but a
+    // worker of the old build still answering meanwhile may outlive that).
+    const dropOlder = () => {
+      if (!ours() || !window.caches) return;
+      caches.keys().then((keys) => Promise.all(keys.filter((k) => k.startsWith('leso-') && k !== 'leso-' + kBuild)
+        .map((k) => caches.delete(k)))).then(() => {
+        window.gameCacheClean = true;
       });
+    };
+    workers.addEventListener('controllerchange', () => {
+      if (workers.controller && !ours()) {
+        notice.textContent = 'Вышла новая версия игры: она откроется, если перезагрузить страницу.';
+      }
+      dropOlder();
+    });
+    dropOlder();
+    workers.register('sw.js?build=' + kBuild).then((registration) => {
+      const takeOver = (worker) => {
+        if (!worker) return;
+        const ask = () => worker.postMessage({ takeOver: kBuild });
+        if (worker.state === 'installed') ask();
+        else worker.addEventListener('statechange', () => worker.state === 'installed' && ask());
+      };
+      takeOver(registration.installing || registration.waiting);
+      registration.addEventListener('updatefound', () => takeOver(registration.installing));
     }).catch(() => {});
   }
 })();

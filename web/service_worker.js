@@ -16,14 +16,27 @@ self.addEventListener('install', (event) => {
   );
 });
 
+// A page of this very build asks this worker to take over at once; a page
+// of another build (the server may have a newer one than the page) cannot.
+self.addEventListener('message', (event) => {
+  if (event.data && event.data.takeOver === kBuild) self.skipWaiting();
+});
+
 self.addEventListener('activate', (event) => {
-  // Only once no page of the old build is open does this worker take over:
-  // the old build's cache is not needed by anyone then.
+  // The old build's files go; the pages open now are served by this worker.
   event.waitUntil(
     caches.keys().then((keys) => Promise.all(keys.filter((k) => k.startsWith('leso-') && k !== kCache)
-      .map((k) => caches.delete(k)))),
+      .map((k) => caches.delete(k)))).then(() => self.clients.claim()),
   );
 });
+
+// A file from this build's cache, if it is still there: looking into a cache
+// that a newer worker has deleted must not make it anew.
+function fromCache(request) {
+  return caches.has(kCache).then((has) => (has ? caches.open(kCache).then((cache) => cache.match(request, {
+    ignoreSearch: true,
+  })) : undefined));
+}
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
@@ -31,12 +44,10 @@ self.addEventListener('fetch', (event) => {
   if (request.mode === 'navigate') {
     // The entry from the network when it answers, so a new build is seen at
     // once; offline, this worker's own entry, which names only its files.
-    event.respondWith(fetch(request).catch(() => caches.open(kCache).then((cache) => cache.match('./'))
-      .then((hit) => hit || Response.error())));
+    event.respondWith(fetch(request).catch(() => fromCache('./').then((hit) => hit || Response.error())));
     return;
   }
   // Hashed files never change: the cache first, the network for the rest
   // (a newer build's files while this worker still serves an old page).
-  event.respondWith(caches.open(kCache).then((cache) => cache.match(request, { ignoreSearch: true }))
-    .then((hit) => hit || fetch(request)));
+  event.respondWith(fromCache(request).then((hit) => hit || fetch(request)));
 });
