@@ -62,11 +62,12 @@ export function serve(site) {
 
 // Chromium without a GPU: it composites in software. With gpu set it runs
 // its GPU process on SwiftShader instead, as a browser on a GPU composites.
-export async function launch({ gpu = false } = {}) {
+export async function launch({ gpu = false, args = [] } = {}) {
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
     args: [
+      ...args,
       ...(gpu ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : ['--disable-gpu']),
       '--disable-quic',
       '--no-first-run',
