@@ -22,6 +22,12 @@
     return;
   }
 
+  // The game's code compiles while the terminal is made (the page has asked
+  // for it from the start).
+  const wasmUrl = file('lesogoryevka.wasm');
+  const compiling = WebAssembly.compileStreaming(fetch(wasmUrl))
+    .catch(() => fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+
   // The terminal's own words for a screen reader, in the page's language.
   Terminal.strings.promptLabel = 'Ввод для игры';
   Terminal.strings.tooMuchOutput = 'Слишком много текста, чтобы прочесть его вслух';
@@ -295,9 +301,7 @@
     return;
   }
   window.gameBuild = { page: kBuild, index: site.build, glue: createGame.build, wasm: null };
-  const wasmUrl = file('lesogoryevka.wasm');
-  WebAssembly.compileStreaming(fetch(wasmUrl))
-    .catch(() => fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)))
+  compiling
     .then((module) => {
       const build = window.gameBuild;
       build.wasm = buildOf(module);

@@ -36,33 +36,34 @@
       return { width: r.width, height: r.height };
     }
 
-    function fit() {
+    let last = '';
+    function fit(force) {
       const z = zoom();
       const width = box.clientWidth * z;
       const height = box.clientHeight * z;
       if (width <= 0 || height <= 0 || !screen()) return;
+      const key = width + 'x' + height;
+      if (key === last && force !== true) return;  // nothing changed since the last fit
+      last = key;
       const fits = (font) => {
         const s = size(font);
         return s.width <= width && s.height <= height;
       };
       // From one measurement the size is nearly proportional to the font;
-      // the search around that estimate finds the exact largest.
+      // a few quarter-pixel steps from that estimate find the exact largest
+      // (each step redraws the screen, so they are kept few).
       const now = size(term.options.fontSize);
       const estimate = term.options.fontSize * Math.min(width / now.width, height / now.height);
-      let lo = Math.max(kSmallest, Math.floor((estimate * 0.8) / kStep) * kStep);
-      let hi = Math.ceil((estimate * 1.2) / kStep) * kStep;
-      if (!fits(lo)) lo = kSmallest;
-      while (fits(hi)) hi *= 2;
-      // lo fits (or is the smallest allowed), hi does not.
-      while (hi - lo > kStep) {
-        const mid = Math.round((lo + hi) / 2 / kStep) * kStep;
-        if (mid === lo || mid === hi) break;
-        if (fits(mid)) lo = mid;
-        else hi = mid;
+      let font = Math.max(kSmallest, Math.floor(estimate / kStep) * kStep);
+      if (fits(font)) {
+        while (fits(font + kStep)) font += kStep;
+      } else {
+        while (font > kSmallest && !fits(font - kStep)) font -= kStep;
+        font = Math.max(kSmallest, font - kStep);
       }
-      size(lo);
+      size(font);
       box.classList.toggle('zoomed', z > 1);
-      window.screenFit = { fontSize: lo, zoom: z, width: window.innerWidth, height: window.innerHeight };
+      window.screenFit = { fontSize: font, zoom: z, width: window.innerWidth, height: window.innerHeight };
     }
 
     let pending = false;
@@ -78,9 +79,10 @@
     window.addEventListener('orientationchange', soon);
     document.addEventListener('fullscreenchange', soon);
     if (window.ResizeObserver) new ResizeObserver(soon).observe(box);
-    if (document.fonts && document.fonts.ready) document.fonts.ready.then(soon);
+    // A font that arrives late measures differently.
+    if (document.fonts && document.fonts.ready) document.fonts.ready.then(() => fit(true));
     fit();
-    return fit;
+    return () => fit(true);
   }
 
   window.fitScreen = fitScreen;

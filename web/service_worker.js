@@ -9,11 +9,13 @@ const kFiles = ['__FILES__'];
 const kCache = 'leso-' + kBuild;
 
 self.addEventListener('install', (event) => {
-  // Fetched past the browser's HTTP cache, so the cache holds what the
-  // server has now, all or nothing.
-  event.waitUntil(
-    caches.open(kCache).then((cache) => cache.addAll(kFiles.map((f) => new Request(f, { cache: 'reload' })))),
-  );
+  // The entry and the manifest past the browser's HTTP cache, so the cache
+  // holds what the server has now; the hashed files never change, so the
+  // copies the page has just loaded serve, and nothing travels twice.
+  const fixed = (f) => f === './' || f === 'manifest.webmanifest';
+  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles.map((f) => new Request(f, {
+    cache: fixed(f) ? 'reload' : 'default',
+  })))));
 });
 
 // A page of this very build asks this worker to take over at once; a page
