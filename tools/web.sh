@@ -26,7 +26,7 @@ build_site() {
   mkdir -p "$stage"
   cp "$build/cmake/lesogoryevka.js" "$build/cmake/lesogoryevka.wasm" "$stage/"
   cp "$root/web/index.html" "$root/web/page.css" "$root/web/page.js" "$root/web/tone_worklet.js" \
-    "$root/web/screen_fit.js" "$root/web/page_controls.js" "$root/web/service_worker.js" "$root/web/manifest.webmanifest" "$stage/"
+    "$root/web/game_code.js" "$root/web/screen_fit.js" "$root/web/page_controls.js" "$root/web/service_worker.js" "$root/web/manifest.webmanifest" "$stage/"
   cp "$root/web/node_modules/@xterm/xterm/lib/xterm.js" "$root/web/node_modules/@xterm/xterm/css/xterm.css" \
     "$root/web/node_modules/@xterm/addon-webgl/lib/addon-webgl.js" "$stage/"
   # The minified files carry no notice of their own: their licences go beside them.

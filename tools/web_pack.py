@@ -31,7 +31,7 @@ import sys
 HASHED = [
     'xterm.js', 'xterm.css', 'addon-webgl.js', 'page.css', 'tone_worklet.js',
     'lesogoryevka.js', 'lesogoryevka.wasm', 'icon.svg', 'icon-192.png', 'icon-512.png',
-    'screen_fit.js', 'page_controls.js', 'page.js',
+    'game_code.js', 'screen_fit.js', 'page_controls.js', 'page.js',
 ]
 # Fixed names: the entry, the service worker and the manifest.
 FIXED = ['index.html', 'sw.js', 'manifest.webmanifest']

@@ -22,11 +22,9 @@
     return;
   }
 
-  // The game's code compiles while the terminal is made (the page has asked
-  // for it from the start).
+  // The game's code has been compiling since the first of the page's scripts.
   const wasmUrl = file('lesogoryevka.wasm');
-  const compiling = WebAssembly.compileStreaming(fetch(wasmUrl))
-    .catch(() => fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+  const compiling = window.gameCode || fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
 
   // The terminal's own words for a screen reader, in the page's language.
   Terminal.strings.promptLabel = 'Ввод для игры';
@@ -101,7 +99,8 @@
   window.termRenderer = 'dom';
   useWebgl();
 
-  const refit = window.fitScreen(term, document.getElementById('screen-box'));
+  // The page's controls first (the pad may take room), then the fit.
+  let refit = () => {};
 
   // The page's audio: made on the first key, since browsers let a page sound
   // only after a gesture of the user. Until it runs, the game keeps its
@@ -220,7 +219,8 @@
     wake(1);
   }
   term.onData(receive);
-  window.pageControls({ term, receive, audio, refit, playing: () => running && keysThisRun > 0 });
+  window.pageControls({ term, receive, audio, refit: () => refit(), playing: () => running && keysThisRun > 0 });
+  refit = window.fitScreen(term, document.getElementById('screen-box'));
 
   function makePage() {
     return {

@@ -31,7 +31,7 @@
 
     const screen = () => term.element.querySelector('.xterm-screen');
     function size(fontSize) {
-      term.options.fontSize = fontSize;
+      if (term.options.fontSize !== fontSize) term.options.fontSize = fontSize;
       const r = screen().getBoundingClientRect();
       return { width: r.width, height: r.height };
     }
