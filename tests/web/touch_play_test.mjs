@@ -81,7 +81,8 @@ for (const [name, device] of Object.entries(DEVICES)) {
     if (width > height) assert.ok(pad.left >= screen.right, 'pad beside the screen: ' + JSON.stringify({ screen, pad }));
     else assert.ok(pad.top >= screen.bottom, 'pad below the screen: ' + JSON.stringify({ screen, pad }));
     for (const r of [screen, pad]) assert.ok(r.right <= width && r.bottom <= height, 'inside the window');
-    const keys = await page.evaluate(() => [...document.querySelectorAll('#pad button, #line-form button, #line-field')]
+    const keys = await page.evaluate(() => [...document.querySelectorAll(
+      '#pad button, #line-form button, #line-field, #tools button:not([hidden]), #tools .check')]
       .map((b) => { const r = b.getBoundingClientRect(); return [b.textContent.trim() || b.id, r.width, r.height]; }));
     for (const [label, w, h] of keys) assert.ok(w >= 44 && h >= 44, label + ' is ' + w + 'x' + h);
 
