@@ -58,10 +58,12 @@ test('a loading line until the game is ready, every file found, no console error
   assert.equal(await game.status(), '');
   const icons = await page.evaluate(() => [...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')]
     .map((l) => l.href));
-  for (const href of icons) assert.equal((await fetch(href)).status, 200, href);
-  const manifest = await (await fetch(server.url + 'manifest.webmanifest')).json();
+  // Fetched by the page, as the browser fetches them.
+  const statusOf = (url) => page.evaluate(async (u) => (await fetch(u)).status, url);
+  for (const href of icons) assert.equal(await statusOf(href), 200, href);
+  const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
   assert.equal(manifest.lang, 'ru');
-  for (const icon of manifest.icons) assert.equal((await fetch(server.url + icon.src)).status, 200, icon.src);
+  for (const icon of manifest.icons) assert.equal(await statusOf(icon.src), 200, icon.src);
   assert.deepEqual(problems, []);
   await context.close();
 });

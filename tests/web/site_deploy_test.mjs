@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import http from 'node:http';
+import zlib from 'node:zlib';
 import { after, before, test } from 'node:test';
 
 import { builtName, GamePage, kLimitMs, launch, root, serve } from './site_harness.mjs';
@@ -62,41 +63,47 @@ async function workerReady(page) {
     navigator.serviceWorker.controller.scriptURL.endsWith('build=' + window.gameBuild.page), null, { timeout: kLimitMs });
 }
 
-test('served precompressed, the entry revalidated, hashed files cached for good', async () => {
-  const base = server.url;
-  const wasm = builtName(site, 'lesogoryevka.wasm');
-  const get = (name, encoding) => fetch(base + name, { headers: { 'Accept-Encoding': encoding } });
-  let r = await get(wasm, 'gzip, deflate, br');
-  assert.equal(r.headers.get('content-encoding'), 'br');
-  assert.equal(r.headers.get('content-type'), 'application/wasm');
-  assert.equal(r.headers.get('cache-control'), 'public, max-age=31536000, immutable');
-  assert.match(r.headers.get('vary'), /Accept-Encoding/);
-  const raw = fs.readFileSync(path.join(site, wasm));
-  assert.ok(Number(r.headers.get('content-length')) < raw.length / 2, 'sent compressed');
-  assert.deepEqual(Buffer.from(await r.arrayBuffer()), raw, 'and decoded, the very file');
-  r = await get(wasm, 'gzip');
-  assert.equal(r.headers.get('content-encoding'), 'gzip');
-  r = await get(wasm, 'identity');
-  assert.equal(r.headers.get('content-encoding'), null);
-  assert.equal(Number(r.headers.get('content-length')), raw.length);
-  r = await get('', 'br');
-  assert.equal(r.headers.get('cache-control'), 'no-cache');
-  const tag = r.headers.get('etag');
-  assert.ok(tag);
-  r = await fetch(base, { headers: { 'Accept-Encoding': 'br', 'If-None-Match': tag } });
-  assert.equal(r.status, 304);
-  for (const name of ['sw.js', 'manifest.webmanifest']) {
-    assert.equal((await get(name, 'br')).headers.get('cache-control'), 'no-cache', name);
-  }
-  // Paths sent as they are, not as a browser would tidy them.
-  const status = (target) => new Promise((resolve, reject) => {
-    http.get({ host: '127.0.0.1', port: server.port, path: target }, (res) => {
-      res.resume();
-      resolve(res.statusCode);
+// One request as sent, not as a browser would tidy its path, and the answer
+// as it travels (undecoded).
+function request(target, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get({ host: '127.0.0.1', port: server.port, path: target, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
     }).on('error', reject);
   });
+}
+
+test('served precompressed, the entry revalidated, hashed files cached for good', async () => {
+  const wasm = '/' + builtName(site, 'lesogoryevka.wasm');
+  const raw = fs.readFileSync(path.join(site, wasm));
+  let r = await request(wasm, { 'Accept-Encoding': 'gzip, deflate, br' });
+  assert.equal(r.headers['content-encoding'], 'br');
+  assert.equal(r.headers['content-type'], 'application/wasm');
+  assert.equal(r.headers['cache-control'], 'public, max-age=31536000, immutable');
+  assert.match(r.headers.vary, /Accept-Encoding/);
+  assert.ok(r.body.length < raw.length / 2, 'sent compressed');
+  assert.deepEqual(zlib.brotliDecompressSync(r.body), raw, 'the very file, decoded');
+  r = await request(wasm, { 'Accept-Encoding': 'gzip' });
+  assert.equal(r.headers['content-encoding'], 'gzip');
+  assert.deepEqual(zlib.gunzipSync(r.body), raw);
+  r = await request(wasm, { 'Accept-Encoding': 'br;q=0, gzip' });
+  assert.equal(r.headers['content-encoding'], 'gzip', 'an encoding refused is not sent');
+  r = await request(wasm);
+  assert.equal(r.headers['content-encoding'], undefined);
+  assert.deepEqual(r.body, raw);
+  r = await request('/', { 'Accept-Encoding': 'br' });
+  assert.equal(r.headers['cache-control'], 'no-cache');
+  const tag = r.headers.etag;
+  assert.ok(tag);
+  r = await request('/', { 'Accept-Encoding': 'br', 'If-None-Match': tag });
+  assert.equal(r.status, 304);
+  for (const name of ['/sw.js', '/manifest.webmanifest']) {
+    assert.equal((await request(name)).headers['cache-control'], 'no-cache', name);
+  }
   for (const bad of ['/../index.html', '/%2e%2e/index.html', '/index.html.br', '/.hidden', '/missing.js', '//etc/passwd']) {
-    assert.equal(await status(bad), 404, bad);
+    assert.equal((await request(bad)).status, 404, bad);
   }
 });
 
