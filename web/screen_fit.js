@@ -42,7 +42,7 @@
       const width = box.clientWidth * z;
       const height = box.clientHeight * z;
       if (width <= 0 || height <= 0 || !screen()) return;
-      const key = width + 'x' + height;
+      const key = width + 'x' + height + '@' + z;
       if (key === last && force !== true) return;  // nothing changed since the last fit
       last = key;
       const fits = (font) => {
