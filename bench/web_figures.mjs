@@ -2,7 +2,10 @@
 // travels, the time from page load to the title, and the main-thread time
 // of one step in the village.
 //
-//     tools/web.sh build && node bench/web_figures.mjs [loads] [steps]
+//     tools/web.sh build && node bench/web_figures.mjs [loads] [steps] [--page]
+//
+// --page prints only the page's figures: the screen's fit per window size,
+// the bytes over the wire, and the load against a blank page.
 //
 // Size: gzip -9 of the module (wasm and its JS) and of the page's own
 // scripts; the terminal emulator is left out. Load: from navigation start
@@ -20,26 +23,35 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { GamePage, launch, root, serve } from '../tests/web/site_harness.mjs';
+import os from 'node:os';
+
+import { builtName, GamePage, launch, root, serve } from '../tests/web/site_harness.mjs';
 
 const site = path.join(root, 'build-web', 'site');
-const loads = Number(process.argv[2] || 10);
+const numbers = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const pageOnly = process.argv.includes('--page');
+const loads = Number(numbers[0] || 10);
 // The player starves after 150 moves: the walk stays well short of that.
-const steps = Math.min(Number(process.argv[3] || 100), 130);
+const steps = Math.min(Number(numbers[1] || 100), 130);
 
+// Files by their plain names; the site has them under hashed ones.
+const built = (file) => builtName(site, file) || file;
 function gzipped(file) {
-  return zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 9 }).length;
+  return zlib.gzipSync(fs.readFileSync(path.join(site, built(file))), { level: 9 }).length;
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
 
 const sizes = {};
-for (const file of ['lesogoryevka.wasm', 'lesogoryevka.js', 'page.js', 'tone_worklet.js']) sizes[file] = gzipped(file);
+for (const file of ['lesogoryevka.wasm', 'lesogoryevka.js', 'game_code.js', 'page.js', 'page_controls.js', 'screen_fit.js',
+  'tone_worklet.js']) {
+  sizes[file] = gzipped(file);
+}
 const total = Object.values(sizes).reduce((a, b) => a + b, 0);
 console.log('size, gzip -9, without xterm.js:');
 for (const [file, bytes] of Object.entries(sizes)) {
-  console.log('  ' + file.padEnd(20) + kb(bytes) + '  (' + fs.statSync(path.join(site, file)).size + ' bytes raw)');
+  console.log('  ' + file.padEnd(20) + kb(bytes) + '  (' + fs.statSync(path.join(site, built(file))).size + ' bytes raw)');
 }
 console.log('  total'.padEnd(22) + kb(total) + '  (aim: under 250 KB)');
 console.log('  addon-webgl.js      ' + kb(gzipped('addon-webgl.js')) + '  (the terminal\'s WebGL renderer, fetched only to draw by WebGL)');
@@ -111,50 +123,142 @@ async function stepFigures(browser, url, what) {
     Math.max(...gameMs).toFixed(2) + ' ms');
 }
 
-const server = await serve(site);
-const browser = await launch();
-try {
-  await stepFigures(browser, server.url, 'software compositing, as the page chooses');
-  await stepFigures(browser, server.url + '?renderer=webgl', 'software compositing, WebGL asked for');
-  // Page load to the title drawn.
-  const times = [];
+// The screen's font and its share of the window, per window size.
+const kViewports = [
+  ['phone, portrait', { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }],
+  ['phone, landscape', { viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }],
+  ['tablet, portrait', { viewport: { width: 712, height: 1138 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2.25 }],
+  ['tablet, landscape', { viewport: { width: 1138, height: 712 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2.25 }],
+  ['desktop', { viewport: { width: 1280, height: 800 } }],
+  ['big screen', { viewport: { width: 2560, height: 1440 } }],
+];
+async function fitFigures(browser, url) {
+  console.log('the screen in the window (font in CSS px; share: the 80x25 screen\'s area of the window\'s):');
+  for (const [what, options] of kViewports) {
+    const context = await browser.newContext(options);
+    const game = new GamePage(await context.newPage());
+    await game.page.goto(url);
+    await game.waitText('ЛЕСОГОРЬЕВКА', 7);
+    const f = await game.page.evaluate(() => {
+      const r = document.querySelector('.xterm-screen').getBoundingClientRect();
+      return { font: window.term.options.fontSize, w: r.width, h: r.height, share: (r.width * r.height) /
+        (window.innerWidth * window.innerHeight), pad: !document.getElementById('pad').hidden };
+    });
+    const { width, height } = options.viewport;
+    console.log('  ' + (what + ' ' + width + 'x' + height).padEnd(28) + 'font ' + String(f.font).padEnd(6) + ' screen ' +
+      Math.round(f.w) + 'x' + Math.round(f.h) + ', ' + (100 * f.share).toFixed(0) + ' % of the window' +
+      (f.pad ? ', with the pad' : ''));
+    await context.close();
+  }
+}
+
+// Bytes that reach the page (its own requests; the worker's offline copy is
+// served from the HTTP cache) up to the title, with the encodings the
+// browser accepts: brotli and gzip as a browser offers them, or gzip alone.
+async function wireFigures(browser, url) {
+  for (const [what, accept] of [['brotli', null], ['gzip', 'gzip']]) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    if (accept) await cdp.send('Network.setExtraHTTPHeaders', { headers: { 'Accept-Encoding': accept } });
+    const sent = new Map();
+    const encodings = new Map();
+    cdp.on('Network.responseReceived', (e) => {
+      const headers = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
+      encodings.set(e.requestId, headers['content-encoding'] || 'none');
+    });
+    cdp.on('Network.loadingFinished', (e) => sent.set(e.requestId, e.encodedDataLength));
+    const game = new GamePage(page);
+    await page.goto(url);
+    await game.waitText('ЛЕСОГОРЬЕВКА', 7);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    const total = [...sent.values()].reduce((a, b) => a + b, 0);
+    const used = [...new Set(encodings.values())].sort().join(', ');
+    console.log('over the wire to the title, ' + what + ': ' + kb(total) + ' (' + total + ' bytes in ' + sent.size +
+      ' responses, headers included; encodings ' + used + ')');
+    await context.close();
+  }
+}
+
+// From navigation to the title drawn, against a blank page from the same
+// server, each in a fresh context (nothing cached), median of the loads.
+async function loadRatio(browser, blankUrl, url) {
+  const blank = [];
+  const title = [];
   for (let i = 0; i < loads; ++i) {
     const context = await browser.newContext();
     const page = await context.newPage();
-    await page.addInitScript(() => {
-      let term = null;
-      Object.defineProperty(window, 'term', {
-        configurable: true,
-        get: () => term,
-        set(value) {
-          term = value;
-          value.onWriteParsed(() => {
-            const line = value.buffer.active.getLine(6);
-            if (!window.titleAt && line && line.translateToString().includes('ЛЕСОГОРЬЕВКА')) {
-              window.titleAt = performance.now();
-            }
-          });
-        },
-      });
-    });
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.titleAt, null, { timeout: 60000 });
-    times.push(await page.evaluate(() => window.titleAt));
+    await page.goto(blankUrl);
+    await page.waitForFunction(() => window.shownAt, null, { timeout: 60000 });
+    blank.push(await page.evaluate(() => window.shownAt));
     await context.close();
+    title.push(await titleTime(browser, url));
   }
-  console.log('page load to the title drawn, ' + loads + ' fresh loads: median ' + median(times).toFixed(0) +
-    ' ms, worst ' + Math.max(...times).toFixed(0) + ' ms  (aim: under 1000 ms)');
+  const b = median(blank);
+  const t = median(title);
+  console.log('navigation to the title: median ' + t.toFixed(0) + ' ms, blank page ' + b.toFixed(0) + ' ms: ' +
+    (t / b).toFixed(1) + 'x a blank page (' + loads + ' fresh loads each)');
+}
 
-  // Where the browser composites on a GPU (here SwiftShader's, in Chromium's
-  // GPU process), the two renderers side by side.
-  const gpuBrowser = await launch({ gpu: true });
-  try {
-    await stepFigures(gpuBrowser, server.url + '?renderer=dom', 'GPU compositing, DOM asked for');
-    await stepFigures(gpuBrowser, server.url + '?renderer=webgl', 'GPU compositing, WebGL asked for');
-  } finally {
-    await gpuBrowser.close();
+async function titleTime(browser, url) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    let term = null;
+    Object.defineProperty(window, 'term', {
+      configurable: true,
+      get: () => term,
+      set(value) {
+        term = value;
+        value.onWriteParsed(() => {
+          const line = value.buffer.active.getLine(6);
+          if (!window.titleAt && line && line.translateToString().includes('ЛЕСОГОРЬЕВКА')) {
+            window.titleAt = performance.now();
+          }
+        });
+      },
+    });
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => window.titleAt, null, { timeout: 60000 });
+  const at = await page.evaluate(() => window.titleAt);
+  await context.close();
+  return at;
+}
+
+// The site and a blank page beside it, from one server.
+const served = fs.mkdtempSync(path.join(os.tmpdir(), 'leso-figures-'));
+for (const name of fs.readdirSync(site)) fs.symlinkSync(path.join(site, name), path.join(served, name));
+fs.writeFileSync(path.join(served, 'blank.html'), '<!doctype html><html lang="ru"><head><meta charset="utf-8">' +
+  '<title>пусто</title></head><body><p>пусто</p><script>window.shownAt = performance.now();</script></body></html>\n');
+const server = await serve(served);
+const browser = await launch();
+try {
+  await fitFigures(browser, server.url);
+  await wireFigures(browser, server.url);
+  await loadRatio(browser, server.url + 'blank.html', server.url);
+  if (!pageOnly) {
+    await stepFigures(browser, server.url, 'software compositing, as the page chooses');
+    await stepFigures(browser, server.url + '?renderer=webgl', 'software compositing, WebGL asked for');
+    // Page load to the title drawn.
+    const times = [];
+    for (let i = 0; i < loads; ++i) times.push(await titleTime(browser, server.url));
+    console.log('page load to the title drawn, ' + loads + ' fresh loads: median ' + median(times).toFixed(0) +
+      ' ms, worst ' + Math.max(...times).toFixed(0) + ' ms  (aim: under 1000 ms)');
+
+    // Where the browser composites on a GPU (here SwiftShader's, in Chromium's
+    // GPU process), the two renderers side by side.
+    const gpuBrowser = await launch({ gpu: true });
+    try {
+      await stepFigures(gpuBrowser, server.url + '?renderer=dom', 'GPU compositing, DOM asked for');
+      await stepFigures(gpuBrowser, server.url + '?renderer=webgl', 'GPU compositing, WebGL asked for');
+    } finally {
+      await gpuBrowser.close();
+    }
   }
 } finally {
   await browser.close();
   server.stop();
+  fs.rmSync(served, { recursive: true, force: true });
 }

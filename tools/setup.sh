@@ -36,6 +36,7 @@ packages=(
   tmux python3                         # the end-to-end tests in a real terminal
   valgrind                             # a whole run checked for memory errors
   emscripten                           # the web build
+  brotli                               # the web build's precompressed files
   chromium                             # the browser tests of the web build
   xterm xvfb x11-apps xfonts-base      # the colour test in a real xterm on a private X display
   openssh-server openssh-client        # the SSH hosting test's private sshd on 127.0.0.1

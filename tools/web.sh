@@ -2,11 +2,14 @@
 # The game in a browser.
 #   tools/web.sh build   builds the static site into build-web/site/
 #   tools/web.sh         builds it and serves it at http://127.0.0.1:8080/
-#                        (PORT=8081 tools/web.sh serves on another port)
+#                        (PORT=8081 tools/web.sh serves on another port),
+#                        precompressed and with the cache headers a static
+#                        host should send (see the README)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-web"
 site="$build/site"
+stage="$build/stage"
 jobs="${JOBS:-4}"
 
 build_site() {
@@ -14,16 +17,20 @@ build_site() {
   # The "web" configuration of CMakePresets.json: the emscripten toolchain,
   # and Debian's acorn on NODE_PATH for the compiler's own scripts.
   (cd "$root" && cmake --preset web >/dev/null && cmake --build --preset web -j"$jobs")
-  rm -rf "$site"
-  mkdir -p "$site"
-  cp "$build/cmake/lesogoryevka.js" "$build/cmake/lesogoryevka.wasm" "$site/"
-  cp "$root/web/index.html" "$root/web/page.css" "$root/web/page.js" "$root/web/tone_worklet.js" "$site/"
+  # The plain files first, then the site made of them: hashed names, the
+  # build's id in every part, precompressed forms.
+  rm -rf "$stage"
+  mkdir -p "$stage"
+  cp "$build/cmake/lesogoryevka.js" "$build/cmake/lesogoryevka.wasm" "$stage/"
+  cp "$root/web/index.html" "$root/web/page.css" "$root/web/page.js" "$root/web/tone_worklet.js" \
+    "$root/web/game_code.js" "$root/web/screen_fit.js" "$root/web/page_controls.js" "$root/web/service_worker.js" "$root/web/manifest.webmanifest" "$stage/"
   cp "$root/web/node_modules/@xterm/xterm/lib/xterm.js" "$root/web/node_modules/@xterm/xterm/css/xterm.css" \
-    "$root/web/node_modules/@xterm/addon-webgl/lib/addon-webgl.js" "$site/"
+    "$root/web/node_modules/@xterm/addon-webgl/lib/addon-webgl.js" "$stage/"
   # The minified files carry no notice of their own: their licences go beside them.
-  cp "$root/web/node_modules/@xterm/xterm/LICENSE" "$site/xterm.LICENSE.txt"
-  cp "$root/web/node_modules/@xterm/addon-webgl/LICENSE" "$site/addon-webgl.LICENSE.txt"
-  echo "site: $site"
+  cp "$root/web/node_modules/@xterm/xterm/LICENSE" "$stage/xterm.LICENSE.txt"
+  cp "$root/web/node_modules/@xterm/addon-webgl/LICENSE" "$stage/addon-webgl.LICENSE.txt"
+  python3 "$root/tools/web_icons.py" "$stage"
+  python3 "$root/tools/web_pack.py" "$stage" "$site"
 }
 
 case "${1:-serve}" in
@@ -34,7 +41,7 @@ case "${1:-serve}" in
     build_site
     port="${PORT:-8080}"
     echo "serving at http://127.0.0.1:$port/ (Ctrl+C stops)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+    exec python3 "$root/tools/web_serve.py" "$site" "$port"
     ;;
   *)
     echo "usage: tools/web.sh [build]" >&2

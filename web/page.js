@@ -7,13 +7,28 @@
   const kBaseFontSize = 18;
   const kEndedText = 'Игра окончена. Нажмите Enter, чтобы начать заново.';
   const kNoWasmText = 'Для этой игры нужен браузер с поддержкой WebAssembly.';
+  const kMixedText = 'Файлы игры пришли от двух разных её версий. Перезагрузите страницу.';
+  // The build writes its id here, into index.html, the glue and the wasm:
+  // the game runs only where all four are of one build.
+  const kBuild = '__BUILD__';
 
   const status = document.getElementById('status');
+  const notice = document.getElementById('notice');
+  const site = JSON.parse(document.getElementById('site-build').textContent);
+  const file = (name) => (site.files && site.files[name]) || name;
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     status.textContent = kNoWasmText;
     return;
   }
+
+  // The game's code has been compiling since the first of the page's scripts.
+  const wasmUrl = file('lesogoryevka.wasm');
+  const compiling = window.gameCode || fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+
+  // The terminal's own words for a screen reader, in the page's language.
+  Terminal.strings.promptLabel = 'Ввод для игры';
+  Terminal.strings.tooMuchOutput = 'Слишком много текста, чтобы прочесть его вслух';
 
   const term = new Terminal({
     cols: 80,
@@ -30,6 +45,7 @@
   });
   window.term = term;
   term.open(document.getElementById('screen'));
+  term.focus();
 
   // Where the browser composites on a GPU, the WebGL renderer costs the
   // main thread about a third of the DOM renderer's time per step; where
@@ -60,7 +76,7 @@
     if (asked === 'dom' || (asked !== 'webgl' && !webglOnGpu())) return;
     window.termRenderer = 'loading';
     const script = document.createElement('script');
-    script.src = 'addon-webgl.js';
+    script.src = file('addon-webgl.js');
     script.onerror = () => {
       window.termRenderer = 'dom';
     };
@@ -83,53 +99,63 @@
   window.termRenderer = 'dom';
   useWebgl();
 
-  // A window narrower than the screen gets a smaller font, never a cut screen.
-  function fitFont() {
-    term.options.fontSize = kBaseFontSize;
-    const screen = term.element.querySelector('.xterm-screen');
-    const width = screen ? screen.getBoundingClientRect().width : 0;
-    const room = document.documentElement.clientWidth - 16;
-    if (width > room && width > 0) {
-      term.options.fontSize = Math.max(4, Math.floor((kBaseFontSize * room) / width));
-    }
-  }
-  fitFont();
-  window.addEventListener('resize', fitFont);
+  // The page's controls first (the pad may take room), then the fit.
+  let refit = () => {};
 
   // The page's audio: made on the first key, since browsers let a page sound
   // only after a gesture of the user. Until it runs, the game keeps its
   // tunes' timing in silence.
+  const kNoSecureSound = 'Звука нет: браузер даёт его только страницам, открытым по https или с этого же ' +
+    'компьютера. Игра идёт без звука.';
+  const kNoWorkletSound = 'Звука нет: этот браузер не умеет AudioWorklet. Игра идёт без звука.';
+  const kSoundFailed = 'Звук не удалось включить. Игра идёт без звука.';
   const audio = {
     context: null,
     node: null,
+    out: null,  // the volume every sound goes through: 0 while muted
+    muted: false,
     ready: false,
     queued: [],  // every tone handed to the renderer, for the page's checks
     played: [],  // what the renderer reported back
     start() {
-      if (this.context) return;
+      if (this.context || this.failed) return;
       const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
+      const fail = (text) => {
+        this.failed = true;
+        notice.textContent = text;
+      };
+      if (!window.isSecureContext) return fail(kNoSecureSound);
+      if (!Context || !window.AudioWorkletNode) return fail(kNoWorkletSound);
       try {
         this.context = new Context();
       } catch (e) {
-        return;
+        return fail(kSoundFailed);
       }
-      if (!this.context.audioWorklet) return;
+      if (!this.context.audioWorklet) return fail(kNoWorkletSound);
+      this.out = this.context.createGain();
+      this.out.gain.value = this.muted ? 0 : 1;
+      this.out.connect(this.context.destination);
       this.context.audioWorklet
-        .addModule('tone_worklet.js')
+        .addModule(file('tone_worklet.js'))
         .then(() => {
           this.node = new AudioWorkletNode(this.context, 'square-tone', {
             numberOfInputs: 0,
             outputChannelCount: [1],
           });
           this.node.port.onmessage = (event) => this.played.push(event.data);
-          this.node.connect(this.context.destination);
+          this.node.connect(this.out);
           return this.context.resume();
         })
         .then(() => {
           this.ready = true;
         })
-        .catch(() => {});
+        .catch(() => fail(kSoundFailed));
+    },
+    // Muted, the tones still run on the audio clock, unheard, so the game
+    // keeps the tunes' timing.
+    setMuted(muted) {
+      this.muted = muted;
+      if (this.out) this.out.gain.value = muted ? 0 : 1;
     },
     rate() {
       return this.ready && this.context.state === 'running' ? this.context.sampleRate : 0;
@@ -145,14 +171,14 @@
       if (this.node) this.node.port.postMessage({ stop: true });
     },
     beep() {
-      if (this.rate() === 0) return;
+      if (this.rate() === 0 || this.muted) return;
       const ctx = this.context;
       const osc = ctx.createOscillator();
       const gain = ctx.createGain();
       osc.type = 'square';
       osc.frequency.value = 800;
       gain.gain.value = 0.1;
-      osc.connect(gain).connect(ctx.destination);
+      osc.connect(gain).connect(this.out);
       osc.start();
       osc.stop(ctx.currentTime + 0.08);
     },
@@ -166,6 +192,7 @@
   let waiter = null;
   let running = false;
   let ended = false;
+  let keysThisRun = 0;
 
   function wake(value) {
     if (!waiter) return;
@@ -179,16 +206,21 @@
     window.gameRuns.lastRunMs = performance.now() - started;
   }
 
-  term.onData((data) => {
+  // Keys from the terminal, lines from the pad and the line field.
+  function receive(data) {
     audio.start();
     if (ended) {
       if (data.includes('\r')) startRun();
       return;
     }
     if (!running) return;
+    keysThisRun += 1;
     for (const byte of encoder.encode(data)) input.push(byte);
     wake(1);
-  });
+  }
+  term.onData(receive);
+  window.pageControls({ term, receive, audio, refit: () => refit(), playing: () => running && keysThisRun > 0 });
+  refit = window.fitScreen(term, document.getElementById('screen-box'));
 
   function makePage() {
     return {
@@ -231,12 +263,15 @@
     };
   }
 
-  window.gameRuns = { started: 0, ended: 0, reading: false };
+  // For the tests: runs started and ended, whether the game waits for a key,
+  // and how many bytes of input it has not yet taken.
+  window.gameRuns = { started: 0, ended: 0, reading: false, pendingInput: () => input.length };
   let compiled = null;
 
   function startRun() {
     ended = false;
     running = true;
+    keysThisRun = 0;
     input = [];
     status.textContent = '';
     term.reset();
@@ -250,19 +285,70 @@
     });
   }
 
-  const script = document.createElement('script');
-  script.src = 'lesogoryevka.js';
-  script.onload = () => {
-    WebAssembly.compileStreaming(fetch('lesogoryevka.wasm'))
-      .catch(() => fetch('lesogoryevka.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)))
-      .then((module) => {
-        compiled = module;
-        startRun();
-        term.focus();
-      })
-      .catch((e) => {
-        status.textContent = 'Игру не удалось загрузить: ' + e;
+  function buildOf(module) {
+    const sections = WebAssembly.Module.customSections(module, 'leso-build');
+    return sections.length ? new TextDecoder().decode(sections[0]) : null;
+  }
+
+  function failed(text) {
+    status.textContent = text;
+  }
+
+  // The glue has come with the page's scripts; the wasm is fetched (the
+  // page has asked for it early) and compiled while the title is on its way.
+  if (typeof createGame !== 'function') {
+    failed('Игру не удалось загрузить: нет её кода.');
+    return;
+  }
+  window.gameBuild = { page: kBuild, index: site.build, glue: createGame.build, wasm: null };
+  compiling
+    .then((module) => {
+      const build = window.gameBuild;
+      build.wasm = buildOf(module);
+      if (build.index !== kBuild || build.glue !== kBuild || build.wasm !== kBuild) {
+        failed(kMixedText);
+        return;
+      }
+      compiled = module;
+      startRun();
+      term.focus();
+      registerWorker();
+    })
+    .catch((e) => failed('Игру не удалось загрузить: ' + e));
+
+  // Offline play: the worker keeps this build's files. The page registers
+  // the worker of its own build, which takes over at once from an older one
+  // (a page of the older build still open learns that a new one is out).
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    const workers = navigator.serviceWorker;
+    const ours = () => workers.controller && workers.controller.scriptURL.endsWith('build=' + kBuild);
+    // Served by its own build's worker, the page lets no older build's
+    // files stay behind (the worker deletes them as it takes over, but a
+    // worker of the old build still answering meanwhile may outlive that).
+    const dropOlder = () => {
+      if (!ours() || !window.caches) return;
+      caches.keys().then((keys) => Promise.all(keys.filter((k) => k.startsWith('leso-') && k !== 'leso-' + kBuild)
+        .map((k) => caches.delete(k)))).then(() => {
+        window.gameCacheClean = true;
       });
-  };
-  document.body.appendChild(script);
+    };
+    workers.addEventListener('controllerchange', () => {
+      if (workers.controller && !ours()) {
+        notice.textContent = 'Вышла новая версия игры: она откроется, если перезагрузить страницу.';
+      }
+      dropOlder();
+    });
+    dropOlder();
+    workers.register('sw.js?build=' + kBuild).then((registration) => {
+      const takeOver = (worker) => {
+        if (!worker) return;
+        const ask = () => worker.postMessage({ takeOver: kBuild });
+        if (worker.state === 'installed') ask();
+        else worker.addEventListener('statechange', () => worker.state === 'installed' && ask());
+      };
+      takeOver(registration.installing || registration.waiting);
+      registration.addEventListener('updatefound', () => takeOver(registration.installing));
+    }).catch(() => {});
+  }
 })();

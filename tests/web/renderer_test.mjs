@@ -7,14 +7,14 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { GamePage, kLimitMs, launch, root, serve } from './site_harness.mjs';
+import { builtName, GamePage, kLimitMs, launch, root, serve } from './site_harness.mjs';
 
 const site = path.resolve(process.env.SITE || path.join(root, 'build-web', 'site'));
 let server;
 let browser;
 
 before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'addon-webgl.js')), 'no site at ' + site + ': run tools/web.sh build');
+  assert.ok(fs.existsSync(path.join(site, 'index.html')) && builtName(site, 'addon-webgl.js'), 'no site at ' + site + ': run tools/web.sh build');
   server = await serve(site);
   browser = await launch();
 });

@@ -4,6 +4,7 @@
 // limit only as a safety net.
 
 import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -28,22 +29,32 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (or set CHROMIUM)');
 }
 
-// python3 -m http.server on port 0; the port it took is read from its banner.
+// The name a page file has in the built site (its content hash in it), as
+// the site's index.html lists them; undefined where the site has none.
+export function builtName(site, name) {
+  const index = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+  const json = /<script type="application\/json" id="site-build">([^<]*)<\/script>/.exec(index);
+  return json ? JSON.parse(json[1]).files[name] : undefined;
+}
+
+// The site's own server (precompressed files, cache headers) on a free
+// loopback port, read from its banner. SITE may be a symlink switched to
+// another build while it serves.
 export function serve(site) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
+    const server = spawn('python3', ['-u', path.join(root, 'tools', 'web_serve.py'), site, '0'], {
       stdio: ['ignore', 'pipe', 'ignore'],
     });
     let banner = '';
     server.on('error', reject);
-    server.on('exit', (code) => reject(new Error('http.server ended with ' + code)));
+    server.on('exit', (code) => reject(new Error('web_serve.py ended with ' + code)));
     server.stdout.on('data', (chunk) => {
       banner += chunk;
-      const m = /port (\d+)/.exec(banner);
+      const m = /127\.0\.0\.1:(\d+)/.exec(banner);
       if (m) {
         server.stdout.removeAllListeners('data');
         server.stdout.resume();
-        resolve({ url: 'http://127.0.0.1:' + m[1] + '/', stop: () => server.kill() });
+        resolve({ url: 'http://127.0.0.1:' + m[1] + '/', port: Number(m[1]), stop: () => server.kill() });
       }
     });
   });
@@ -51,11 +62,12 @@ export function serve(site) {
 
 // Chromium without a GPU: it composites in software. With gpu set it runs
 // its GPU process on SwiftShader instead, as a browser on a GPU composites.
-export async function launch({ gpu = false } = {}) {
+export async function launch({ gpu = false, args = [] } = {}) {
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
     args: [
+      ...args,
       ...(gpu ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : ['--disable-gpu']),
       '--disable-quic',
       '--no-first-run',

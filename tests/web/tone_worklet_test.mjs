@@ -10,19 +10,21 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launch, root, serve } from './site_harness.mjs';
+import { builtName, launch, root, serve } from './site_harness.mjs';
 
 const site = path.resolve(process.env.SITE || path.join(root, 'build-web', 'site'));
 let server;
 let browser;
 let page;
+let worklet;
 
 before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'tone_worklet.js')), 'no site at ' + site + ': run tools/web.sh build');
+  assert.ok(fs.existsSync(path.join(site, 'index.html')), 'no site at ' + site + ': run tools/web.sh build');
+  worklet = builtName(site, 'tone_worklet.js');
   server = await serve(site);
   browser = await launch();
   page = await browser.newPage();
-  await page.goto(server.url + 'tone_worklet.js');
+  await page.goto(server.url + worklet);
 });
 
 after(async () => {
@@ -32,9 +34,9 @@ after(async () => {
 
 // The worklet's output for requests known from the start.
 function renderOffline(rate, length, requests) {
-  return page.evaluate(async ([rate, length, reqs]) => {
+  return page.evaluate(async ([rate, length, reqs, worklet]) => {
     const ctx = new OfflineAudioContext(1, length, rate);
-    await ctx.audioWorklet.addModule('tone_worklet.js');
+    await ctx.audioWorklet.addModule(worklet);
     const node = new AudioWorkletNode(ctx, 'square-tone', {
       numberOfInputs: 0,
       outputChannelCount: [1],
@@ -43,7 +45,7 @@ function renderOffline(rate, length, requests) {
     node.connect(ctx.destination);
     const buffer = await ctx.startRendering();
     return Array.from(buffer.getChannelData(0));
-  }, [rate, length, requests]);
+  }, [rate, length, requests, worklet]);
 }
 
 // The square by its definition: a quarter of full scale, 4 / (pi k) of each

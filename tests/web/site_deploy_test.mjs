@@ -1,0 +1,186 @@
+// The site as a host serves it: precompressed files and cache headers, the
+// game offline after one visit, and a redeploy, after which a page runs one
+// build or the other and never a mix of the two.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import http from 'node:http';
+import zlib from 'node:zlib';
+import { after, before, test } from 'node:test';
+
+import { builtName, GamePage, kLimitMs, launch, root, serve } from './site_harness.mjs';
+
+const site = path.resolve(process.env.SITE || path.join(root, 'build-web', 'site'));
+const stage = path.join(path.dirname(site), 'stage');
+let work;
+let current;  // the symlink the server serves: switched from one build to the other
+let siteB;
+let server;
+let browser;
+
+const buildOf = (dir) => JSON.parse(/id="site-build">([^<]*)</.exec(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1]).build;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(stage, 'index.html')), 'no staged site at ' + stage + ': run tools/web.sh build');
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'leso-deploy-'));
+  // A second build: the same files but one, made the way the build makes a site.
+  const stageB = path.join(work, 'stage-b');
+  fs.cpSync(stage, stageB, { recursive: true });
+  fs.appendFileSync(path.join(stageB, 'page.css'), '\n/* the next release */\n');
+  siteB = path.join(work, 'site-b');
+  execFileSync('python3', [path.join(root, 'tools', 'web_pack.py'), stageB, siteB]);
+  current = path.join(work, 'current');
+  fs.symlinkSync(site, current);
+  server = await serve(current);
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+  if (work) fs.rmSync(work, { recursive: true, force: true });
+});
+
+function deploy(dir) {
+  const next = current + '.next';
+  fs.symlinkSync(dir, next);
+  fs.renameSync(next, current);  // one step: the server sees one build or the other
+}
+
+// The page's four parts and the build they name.
+const builds = (page) => page.evaluate(() => window.gameBuild);
+function assertOneBuild(parts, build, what) {
+  assert.deepEqual(parts, { page: build, index: build, glue: build, wasm: build }, what);
+}
+
+async function workerReady(page) {
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  // Ready once this page is served by the worker of its own build.
+  await page.waitForFunction(() => navigator.serviceWorker.controller &&
+    navigator.serviceWorker.controller.scriptURL.endsWith('build=' + window.gameBuild.page), null, { timeout: kLimitMs });
+}
+
+// One request as sent, not as a browser would tidy its path, and the answer
+// as it travels (undecoded).
+function request(target, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get({ host: '127.0.0.1', port: server.port, path: target, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+
+test('served precompressed, the entry revalidated, hashed files cached for good', async () => {
+  const wasm = '/' + builtName(site, 'lesogoryevka.wasm');
+  const raw = fs.readFileSync(path.join(site, wasm));
+  let r = await request(wasm, { 'Accept-Encoding': 'gzip, deflate, br' });
+  assert.equal(r.headers['content-encoding'], 'br');
+  assert.equal(r.headers['content-type'], 'application/wasm');
+  assert.equal(r.headers['cache-control'], 'public, max-age=31536000, immutable');
+  assert.match(r.headers.vary, /Accept-Encoding/);
+  assert.ok(r.body.length < raw.length / 2, 'sent compressed');
+  assert.deepEqual(zlib.brotliDecompressSync(r.body), raw, 'the very file, decoded');
+  r = await request(wasm, { 'Accept-Encoding': 'gzip' });
+  assert.equal(r.headers['content-encoding'], 'gzip');
+  assert.deepEqual(zlib.gunzipSync(r.body), raw);
+  r = await request(wasm, { 'Accept-Encoding': 'br;q=0, gzip' });
+  assert.equal(r.headers['content-encoding'], 'gzip', 'an encoding refused is not sent');
+  r = await request(wasm);
+  assert.equal(r.headers['content-encoding'], undefined);
+  assert.deepEqual(r.body, raw);
+  r = await request('/', { 'Accept-Encoding': 'br' });
+  assert.equal(r.headers['cache-control'], 'no-cache');
+  const tag = r.headers.etag;
+  assert.ok(tag);
+  r = await request('/', { 'Accept-Encoding': 'br', 'If-None-Match': tag });
+  assert.equal(r.status, 304);
+  for (const name of ['/sw.js', '/manifest.webmanifest']) {
+    assert.equal((await request(name)).headers['cache-control'], 'no-cache', name);
+  }
+  for (const bad of ['/../index.html', '/%2e%2e/index.html', '/index.html.br', '/.hidden', '/missing.js', '//etc/passwd']) {
+    assert.equal((await request(bad)).status, 404, bad);
+  }
+});
+
+test('after one visit the game loads and plays with no network', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const game = new GamePage(page);
+  const failed = [];
+  page.on('console', (m) => m.type() === 'error' && failed.push(m.text()));
+  await page.goto(server.url);
+  await game.waitText('ЛЕСОГОРЬЕВКА', 7);
+  await workerReady(page);
+  assert.deepEqual(failed, [], 'no console errors (no missing favicon)');
+
+  await context.setOffline(true);
+  const fresh = new GamePage(await context.newPage());
+  await fresh.page.goto(server.url);
+  await fresh.waitText('ЛЕСОГОРЬЕВКА', 7);
+  assertOneBuild(await builds(fresh.page), buildOf(site), 'offline');
+  await fresh.line('');
+  await fresh.waitText('Введите ваше имя', 6);
+  await fresh.line('Офлайн');
+  await fresh.line('n');
+  await fresh.waitText('Сделано ходов 0 ', 23);
+  await fresh.line('w');
+  await fresh.waitText('Сделано ходов 1 ', 23);
+  // The tune's worklet came from the cache too.
+  await fresh.page.waitForFunction(() => window.gameAudio.ready, null, { timeout: kLimitMs });
+  assert.equal(await fresh.page.textContent('#notice'), '');
+  assert.deepEqual([...game.errors, ...fresh.errors], []);
+  await context.close();
+});
+
+test('a redeploy: the next load runs the new build whole, offline too, and the old build\'s files are gone', async () => {
+  const context = await browser.newContext();
+  let page = await context.newPage();
+  page.on('dialog', (d) => d.accept());
+  let game = new GamePage(page);
+  await page.goto(server.url);
+  await game.waitText('ЛЕСОГОРЬЕВКА', 7);
+  await workerReady(page);
+  const a = buildOf(site);
+  const b = buildOf(siteB);
+  assert.notEqual(a, b);
+  assertOneBuild(await builds(page), a, 'first build');
+
+  deploy(siteB);
+  try {
+    await page.reload();
+    await game.waitText('ЛЕСОГОРЬЕВКА', 7);
+    assertOneBuild(await builds(page), b, 'reloaded after the redeploy');
+    await workerReady(page);
+    await page.waitForFunction(() => window.gameCacheClean, null, { timeout: kLimitMs });
+    assert.deepEqual(await page.evaluate(() => caches.keys()), ['leso-' + b], 'only the new build is kept');
+
+    await context.setOffline(true);
+    page = await context.newPage();
+    game = new GamePage(page);
+    await page.goto(server.url);
+    await game.waitText('ЛЕСОГОРЬЕВКА', 7);
+    assertOneBuild(await builds(page), b, 'offline after the redeploy');
+    await context.setOffline(false);
+  } finally {
+    deploy(site);
+  }
+  await context.close();
+});
+
+test('a glue of one build beside a wasm of another: the game does not start, and the page says why', async () => {
+  const page = await browser.newPage();
+  // The second build's glue in place of the first's, as a stale cache could mix them.
+  const glueA = builtName(site, 'lesogoryevka.js');
+  const glueB = fs.readFileSync(path.join(siteB, builtName(siteB, 'lesogoryevka.js')));
+  await page.route('**/' + glueA, (route) => route.fulfill({ body: glueB, contentType: 'text/javascript' }));
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.gameBuild && window.gameBuild.wasm, null, { timeout: kLimitMs });
+  assert.equal(await page.textContent('#status'), 'Файлы игры пришли от двух разных её версий. Перезагрузите страницу.');
+  assert.equal(await page.evaluate(() => window.gameRuns.started), 0, 'no run started');
+  await page.close();
+});
