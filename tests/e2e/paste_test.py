@@ -24,15 +24,18 @@ def test_a_paste_past_the_limit_rings_once(binary):
         game.keys("BSpace")
         game.wait_for(lambda: "як" not in "".join(game.text()) and "яяя" in "".join(game.text()),
                       "the paste read to its end")
-        first = game.output().count(BELL)
+        # The log of the terminal's output may lag behind its screen: wait
+        # for the bell in it rather than count it at once.
+        game.wait_for(lambda: game.output().count(BELL) >= 1, "the paste's bell")
         time.sleep(0.3)  # the player pauses: what follows is a burst of its own
         game.literal("кzzz")
         game.wait_for(lambda: game.output().count(BELL) >= 2, "the second burst's bell")
         game.line("")
         game.wait_text("[n]начать игру", row=6)
-        assert first == 1, "%d bells for one paste" % first
-        assert game.output().count(BELL) == 2, game.output().count(BELL)
-
+        # The menu comes after both bursts in the output: the log has them all.
+        game.wait_for(lambda: "начать игру".encode() in game.output(), "the menu in the output log")
+        # One bell for each burst; without the burst rule the paste alone rings 2,004.
+        assert game.output().count(BELL) == 2, "%d bells for two bursts" % game.output().count(BELL)
 
 if __name__ == "__main__":
     run([test_a_paste_past_the_limit_rings_once])
