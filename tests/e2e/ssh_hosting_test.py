@@ -16,25 +16,22 @@ keeps the recipe's own values, to measure them.
 usage: ssh_hosting_test.py GAME_BINARY
 """
 
-import fcntl
 import grp
 import os
-import pty
 import pwd
 import re
 import select
 import shutil
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_program import PtyProgram  # noqa: E402
 from tmux_harness import TmuxGame  # noqa: E402
 
 RECIPE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "ssh")
@@ -294,39 +291,6 @@ class Server:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class PtyClient:
-    """An ssh client on its own 80x25 pty, its output read as it comes."""
-
-    def __init__(self, command, env):
-        self.pid, self.master = pty.fork()
-        if self.pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-            os.execvpe(command[0], command, env)
-        self.output = b""
-
-    def wait_for(self, needle):
-        deadline = time.monotonic() + GUARD
-        while needle not in self.output:
-            ready, _, _ = select.select([self.master], [], [], max(deadline - time.monotonic(), 0))
-            if not ready:
-                raise AssertionError("no %r; output: %r" % (needle, self.output[-300:]))
-            try:
-                chunk = os.read(self.master, 65536)
-            except OSError:
-                chunk = b""
-            if not chunk:
-                raise AssertionError("client ended before %r: %r" % (needle, self.output[-300:]))
-            self.output += chunk
-
-    def end(self):
-        try:
-            os.kill(self.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        os.waitpid(self.pid, 0)
-        os.close(self.master)
-
-
 def client_env(**extra):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color", "LANG": "C.UTF-8",
            "HOME": os.environ.get("HOME", "/root")}
@@ -423,7 +387,7 @@ def test_no_command_subsystem_or_forward(server):
         if expected == 1 and what != "a subsystem":  # a subsystem's stderr is not passed on
             assert b"only plays lesogoryevka" in done.stderr, "%s: %r" % (what, done.stderr)
     # With a terminal, a command given is not run either: the game is.
-    client = PtyClient(server.ssh("-t") + ["echo REACHED-$((6*7))"], client_env())
+    client = PtyProgram(server.ssh("-t") + ["echo REACHED-$((6*7))"], client_env())
     try:
         client.wait_for(TITLE)
         assert b"REACHED-42" not in client.output
@@ -445,7 +409,7 @@ def test_only_an_open_account_plays_without_a_key(server):
     if not server.open_user:
         print("  (not root: no open account to try)")
         return
-    client = PtyClient(server.ssh("-t", user=server.open_user, key=False), client_env())
+    client = PtyProgram(server.ssh("-t", user=server.open_user, key=False), client_env())
     try:
         client.wait_for(TITLE)
     finally:
@@ -455,7 +419,7 @@ def test_only_an_open_account_plays_without_a_key(server):
 def ended_client_game(server, how):
     """Seconds from the client's kill or stop until its game has ended."""
     before = set(server.games())
-    client = PtyClient(server.ssh("-t"), client_env())
+    client = PtyProgram(server.ssh("-t"), client_env())
     try:
         client.wait_for(TITLE)
         pid = new_game(server, before)
@@ -494,7 +458,7 @@ def test_fifty_sessions_reach_the_title(server):
     clients = []
     try:
         while len(clients) < SESSIONS:
-            batch = [PtyClient(server.ssh("-t"), client_env())
+            batch = [PtyProgram(server.ssh("-t"), client_env())
                      for _ in range(min(BATCH, SESSIONS - len(clients)))]
             clients += batch
             for client in batch:

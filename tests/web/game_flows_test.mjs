@@ -5,11 +5,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, launch, root, serve } from './site_harness.mjs';
+import { GamePage, root, servedSite } from './site_harness.mjs';
 
-const site = path.resolve(process.env.SITE || path.join(root, 'build-web', 'site'));
 const kEnded = 'Игра окончена. Нажмите Enter, чтобы начать заново.';
 const VICTORY = 'Ты выиграл!';
 const DEATH = 'Ты полёг смертью храбрых';
@@ -39,19 +38,7 @@ function expectedVillage() {
   return rows.map((cells) => cells.join(''));
 }
 
-let server;
-let browser;
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'index.html')), 'no site at ' + site + ': run tools/web.sh build');
-  server = await serve(site);
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = servedSite();
 
 async function startGame(game, name) {
   await game.waitText('ЛЕСОГОРЬЕВКА', 7);
@@ -76,7 +63,7 @@ async function quit(game, runs) {
 }
 
 test('title, name with editing keys, menu, village, door, porridge, backpack, end and a new game', async () => {
-  const game = await GamePage.open(browser, server.url);
+  const game = await GamePage.open(served.browser, served.url);
   await game.waitText('Текстовая ролевая игра', 5);
   assert.match(await game.row(1), /^- - - -/);
   assert.equal((await game.cell(7, 33)).fg, LIGHT_CYAN, 'title in light cyan');
@@ -157,7 +144,7 @@ test('title, name with editing keys, menu, village, door, porridge, backpack, en
 });
 
 test('Ctrl+C while typing: *Break*, "Hit any key", then the ended line', async () => {
-  const game = await GamePage.open(browser, server.url);
+  const game = await GamePage.open(served.browser, served.url);
   await game.waitText('Текстовая ролевая игра', 5);
   await game.type('12');
   await game.press('Control+c');
@@ -172,7 +159,7 @@ test('Ctrl+C while typing: *Break*, "Hit any key", then the ended line', async (
 });
 
 test('the duel to an ending, its tune on the audio clock, and a new game', async () => {
-  const game = await GamePage.open(browser, server.url);
+  const game = await GamePage.open(served.browser, served.url);
   await startGame(game, 'Богатырь');
   await game.paste(PATH_TO_GOVERNOR.map((l) => l + '\r').join(''));
   await game.waitText('Голова - g', 1);
@@ -245,7 +232,7 @@ test('the duel to an ending, its tune on the audio clock, and a new game', async
 });
 
 test('a narrow window scales the font down and shows all 80 columns', async () => {
-  const game = await GamePage.open(browser, server.url, { width: 420, height: 400 });
+  const game = await GamePage.open(served.browser, served.url, { width: 420, height: 400 });
   await game.waitText('Текстовая ролевая игра', 5);
   const width = await game.page.evaluate(() => document.querySelector('.xterm-screen').getBoundingClientRect().width);
   assert.ok(width > 0 && width <= 420, 'screen width ' + width);
@@ -254,11 +241,11 @@ test('a narrow window scales the font down and shows all 80 columns', async () =
 });
 
 test('a browser without WebAssembly gets one clear sentence', async () => {
-  const page = await browser.newPage();
+  const page = await served.browser.newPage();
   await page.addInitScript(() => {
     delete window.WebAssembly;
   });
-  await page.goto(server.url);
+  await page.goto(served.url);
   await page.waitForFunction(() => document.getElementById('status').textContent.length > 0, null, { timeout: 60000 });
   assert.equal(await page.evaluate(() => document.getElementById('status').textContent),
     'Для этой игры нужен браузер с поддержкой WebAssembly.');

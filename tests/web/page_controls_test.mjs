@@ -7,28 +7,15 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { builtName, GamePage, kLimitMs, launch, root, serve } from './site_harness.mjs';
+import { GamePage, builtName, kLimitMs, launch, root, servedSite } from './site_harness.mjs';
 
-const site = path.resolve(process.env.SITE || path.join(root, 'build-web', 'site'));
 const require = createRequire(path.join(root, 'web', 'package.json'));
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-let server;
-let browser;
+const served = servedSite();
 
-before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'index.html')), 'no site at ' + site + ': run tools/web.sh build');
-  server = await serve(site);
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
-
-async function openGame(context, url = server.url) {
+async function openGame(context, url = served.url) {
   const page = await context.newPage();
   const game = new GamePage(page);
   await page.goto(url);
@@ -37,7 +24,7 @@ async function openGame(context, url = server.url) {
 }
 
 test('a loading line until the game is ready, every file found, no console error', async () => {
-  const context = await browser.newContext();
+  const context = await served.browser.newContext();
   const page = await context.newPage();
   const problems = [];
   page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
@@ -45,11 +32,11 @@ test('a loading line until the game is ready, every file found, no console error
   // The wasm is held back until the loading line has been seen.
   let release;
   const held = new Promise((resolve) => { release = resolve; });
-  await page.route('**/' + builtName(site, 'lesogoryevka.wasm'), async (route) => {
+  await page.route('**/' + builtName(served.site, 'lesogoryevka.wasm'), async (route) => {
     await held;
     await route.continue();
   });
-  await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+  await page.goto(served.url, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => document.getElementById('status').textContent === 'Загрузка игры…');
   assert.equal(await page.isVisible('#status'), true);
   release();
@@ -69,7 +56,7 @@ test('a loading line until the game is ready, every file found, no console error
 });
 
 test('the sound toggle is remembered and silences the tones, which keep their time', async () => {
-  const context = await browser.newContext();
+  const context = await served.browser.newContext();
   let game = await openGame(context);
   assert.equal(await game.page.getAttribute('#mute', 'aria-pressed'), 'false');
   await game.page.click('#mute');
@@ -86,7 +73,7 @@ test('the sound toggle is remembered and silences the tones, which keep their ti
 });
 
 test('a click beside the screen gives the input back to the game; the hint shows while it is elsewhere', async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 } });
   const game = await openGame(context);
   const page = game.page;
   assert.equal(await page.isVisible('#focus-hint'), false);
@@ -109,7 +96,7 @@ test('a click beside the screen gives the input back to the game; the hint shows
 });
 
 test('the screen-reader mode is offered, remembered, and speaks Russian', async () => {
-  const context = await browser.newContext();
+  const context = await served.browser.newContext();
   let game = await openGame(context);
   const page = game.page;
   assert.equal(await page.evaluate(() => window.term.textarea.getAttribute('aria-label')), 'Ввод для игры');
@@ -125,7 +112,7 @@ test('the screen-reader mode is offered, remembered, and speaks Russian', async 
 });
 
 test('full screen from its button; leaving a game under way asks first', async () => {
-  const context = await browser.newContext();
+  const context = await served.browser.newContext();
   const game = await openGame(context);
   const page = game.page;
   assert.equal(await page.isVisible('#fullscreen'), true);
@@ -154,7 +141,7 @@ test('on a plain-http host the game plays without sound and says why', async () 
   try {
     const page = await insecure.newPage();
     const game = new GamePage(page);
-    await page.goto(server.url.replace('127.0.0.1', 'leso.test'));
+    await page.goto(served.url.replace('127.0.0.1', 'leso.test'));
     await game.waitText('ЛЕСОГОРЬЕВКА', 7);
     assert.equal(await page.evaluate(() => window.isSecureContext), false);
     await game.line('');
@@ -184,7 +171,7 @@ async function audit(page) {
 test('axe-core finds nothing serious: desktop, touch pad, screen-reader mode', async () => {
   for (const options of [{ viewport: { width: 1280, height: 800 } },
     { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true }]) {
-    const context = await browser.newContext(options);
+    const context = await served.browser.newContext(options);
     const game = await openGame(context);
     await game.line('');
     await game.waitText('Введите ваше имя', 6);

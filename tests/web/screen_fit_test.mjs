@@ -3,13 +3,10 @@
 // a resize; larger under browser zoom.
 
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, launch, root, serve } from './site_harness.mjs';
+import { GamePage, servedSite } from './site_harness.mjs';
 
-const site = path.resolve(process.env.SITE || path.join(root, 'build-web', 'site'));
 const touch = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
 export const VIEWPORTS = [
   { width: 390, height: 844, ...touch },
@@ -18,19 +15,7 @@ export const VIEWPORTS = [
   { width: 2560, height: 1440 },
 ];
 
-let server;
-let browser;
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'index.html')), 'no site at ' + site + ': run tools/web.sh build');
-  server = await serve(site);
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = servedSite();
 
 // The screen's size and place, and what a quarter pixel more would need.
 export function measureFit(page, scale = 1) {
@@ -60,10 +45,10 @@ export function measureFit(page, scale = 1) {
 
 async function openAt(options) {
   const { width, height, ...rest } = options;
-  const context = await browser.newContext({ viewport: { width, height }, ...rest });
+  const context = await served.browser.newContext({ viewport: { width, height }, ...rest });
   const page = await context.newPage();
   const game = new GamePage(page);
-  await page.goto(server.url);
+  await page.goto(served.url);
   await game.waitText('ЛЕСОГОРЬЕВКА', 7);
   await page.waitForFunction(() => window.screenFit && window.term.options.fontSize === window.screenFit.fontSize);
   return { context, page, game };

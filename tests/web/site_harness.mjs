@@ -7,6 +7,8 @@ import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { after, before } from 'node:test';
+import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -15,6 +17,29 @@ const require = createRequire(path.join(root, 'web', 'package.json'));
 const { chromium } = require('playwright-core');
 
 export const kLimitMs = 60000;
+
+// The built site (SITE, or build-web/site), served and opened in a browser
+// before a test file's tests and both ended after them.
+export function servedSite() {
+  const served = {
+    site: path.resolve(process.env.SITE || path.join(root, 'build-web', 'site')),
+    server: null,
+    browser: null,
+    get url() {
+      return this.server.url;
+    },
+  };
+  before(async () => {
+    assert.ok(fs.existsSync(path.join(served.site, 'index.html')), 'no site at ' + served.site + ': run tools/web.sh build');
+    served.server = await serve(served.site);
+    served.browser = await launch();
+  });
+  after(async () => {
+    if (served.browser) await served.browser.close();
+    if (served.server) served.server.stop();
+  });
+  return served;
+}
 
 // Chromium from the CHROMIUM setting, or the one on PATH.
 function chromiumPath() {

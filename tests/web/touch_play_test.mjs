@@ -3,13 +3,10 @@
 // the line field the way a phone's keyboard composes it.
 
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, kLimitMs, launch, root, serve } from './site_harness.mjs';
+import { GamePage, servedSite } from './site_harness.mjs';
 
-const site = path.resolve(process.env.SITE || path.join(root, 'build-web', 'site'));
 const kEnded = 'Игра окончена. Нажмите Enter, чтобы начать заново.';
 // Out of the start house, along row 8 under the governor's house, up to its
 // door and in to the governor.
@@ -23,19 +20,7 @@ export const DEVICES = {
   'tablet, landscape': { viewport: { width: 1138, height: 712 }, deviceScaleFactor: 2.25, isMobile: true, hasTouch: true },
 };
 
-let server;
-let browser;
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'index.html')), 'no site at ' + site + ': run tools/web.sh build');
-  server = await serve(site);
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = servedSite();
 
 const rect = (page, selector) => page.evaluate((s) => {
   const r = document.querySelector(s).getBoundingClientRect();
@@ -66,10 +51,10 @@ async function typeNameComposed(game, name) {
 for (const [name, device] of Object.entries(DEVICES)) {
   if (name === 'tablet, landscape') continue;  // its fit is checked with the others; one tablet plays
   test(name + ': the pad beside or below the screen, played from the title to an ending by taps', async () => {
-    const context = await browser.newContext(device);
+    const context = await served.browser.newContext(device);
     const page = await context.newPage();
     const game = new GamePage(page);
-    await page.goto(server.url);
+    await page.goto(served.url);
     await game.waitText('ЛЕСОГОРЬЕВКА', 7);
 
     // On a touch screen the pad is there by itself, clear of the screen,
