@@ -111,15 +111,18 @@ struct Figures {
   double cpuMedianUs = 0;
 };
 
-Figures runOnce(const terminal::TerminalCaps& caps, int steps) {
-  // Title, name, menu; out of the house; down into the field; then to and fro.
-  std::vector<std::string> lines = {"", "bench", "n", "w", "d", "d", "d", "s", "s", "s", "s", "s"};
-  std::size_t firstMeasured = lines.size();
-  for (int i = 0; i < steps; ++i) lines.push_back(i % 2 == 0 ? "d" : "a");
+// What each measured turn cost.
+struct Turns {
+  std::vector<std::size_t> bytes;
+  std::vector<double> cpu;
+};
 
+// Plays the game on the presenter from these lines until they run out,
+// measuring every turn from `firstMeasured` on.
+Turns play(const terminal::TerminalCaps& caps, std::vector<std::string> lines, std::size_t firstMeasured) {
   console::Screen screen;
   terminal::Presenter presenter(caps);
-  MeasuringKeys keys(screen, presenter, lines, firstMeasured);
+  MeasuringKeys keys(screen, presenter, std::move(lines), firstMeasured);
   console::LineInput input(screen, keys);
   NoTones tones;
   console::TunePlayer tunes(tones);
@@ -129,16 +132,26 @@ Figures runOnce(const terminal::TerminalCaps& caps, int steps) {
     game::runGame(io);
   } catch (const console::ProgramStop&) {
   }
+  return {keys.turnBytes(), keys.turnCpu()};
+}
+
+Figures runOnce(const terminal::TerminalCaps& caps, int steps) {
+  // Title, name, menu; out of the house; down into the field; then to and fro.
+  std::vector<std::string> lines = {"", "bench", "n", "w", "d", "d", "d", "s", "s", "s", "s", "s"};
+  std::size_t firstMeasured = lines.size();
+  for (int i = 0; i < steps; ++i) lines.push_back(i % 2 == 0 ? "d" : "a");
+
+  const Turns turns = play(caps, std::move(lines), firstMeasured);
 
   Figures f;
   // The last entry holds the last update alone, without a next letter.
-  std::vector<std::size_t> bytes(keys.turnBytes().begin(), keys.turnBytes().end() - 1);
+  std::vector<std::size_t> bytes(turns.bytes.begin(), turns.bytes.end() - 1);
   std::size_t total = 0;
   f.bytesMin = *std::min_element(bytes.begin(), bytes.end());
   f.bytesMax = *std::max_element(bytes.begin(), bytes.end());
   for (std::size_t b : bytes) total += b;
   f.bytesMean = static_cast<double>(total) / static_cast<double>(bytes.size());
-  std::vector<double> cpu = keys.turnCpu();
+  std::vector<double> cpu = turns.cpu;
   std::sort(cpu.begin(), cpu.end());
   f.cpuMedianUs = cpu[cpu.size() / 2] * 1e6;
   return f;
@@ -148,20 +161,10 @@ Figures runOnce(const terminal::TerminalCaps& caps, int steps) {
 // help drawn over the map, Enter, the map drawn again.
 std::size_t helpVisitBytes(const terminal::TerminalCaps& caps) {
   std::vector<std::string> lines = {"", "bench", "n", "w", "d", "d", "d", "s", "s", "s", "s", "s", "?", ""};
-  console::Screen screen;
-  terminal::Presenter presenter(caps);
-  MeasuringKeys keys(screen, presenter, lines, lines.size() - 2);
-  console::LineInput input(screen, keys);
-  NoTones tones;
-  console::TunePlayer tunes(tones);
-  NoonClock clock;
-  game::Io io{screen, input, tunes, clock};
-  try {
-    game::runGame(io);
-  } catch (const console::ProgramStop&) {
-  }
+  const std::size_t firstMeasured = lines.size() - 2;
+  const Turns turns = play(caps, std::move(lines), firstMeasured);
   std::size_t total = 0;
-  for (std::size_t b : keys.turnBytes()) total += b;
+  for (std::size_t b : turns.bytes) total += b;
   return total;
 }
 

@@ -277,6 +277,19 @@ class TtyTerminalTest : public ::testing::Test {
   PtyChild child;
 };
 
+// The program ended by `sig` itself, with the tty's modes and the
+// terminal's screen, cursor, keypad and cursor colour handed back after
+// `before` bytes of its output.
+void expectEndedBySignalWithTheTerminalHandedBack(PtyChild& one, int sig, std::size_t before) {
+  int status = one.status();
+  ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " status " << status;
+  EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
+  EXPECT_TRUE(canonical(one.modes())) << name(sig);
+  for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kCursorReset}) {
+    EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
+  }
+}
+
 TEST_F(TtyTerminalTest, EndingSignalsHandTheTerminalBackAndStillEndTheProgram) {
   std::vector<int> signals = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
                               SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,  SIGIO,   SIGSEGV,
@@ -294,13 +307,7 @@ TEST_F(TtyTerminalTest, EndingSignalsHandTheTerminalBackAndStillEndTheProgram) {
     EXPECT_FALSE(canonical(one.modes())) << name(sig) << ": raw while the game runs";
     std::size_t before = one.output().size();
     one.signal(sig);
-    int status = one.status();
-    ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " status " << status;
-    EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
-    EXPECT_TRUE(canonical(one.modes())) << name(sig);
-    for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kCursorReset}) {
-      EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
-    }
+    expectEndedBySignalWithTheTerminalHandedBack(one, sig, before);
   }
 }
 
@@ -576,13 +583,7 @@ TEST_F(TtyTerminalTest, HandBackOnASignalWaitsForOutputStoppedBriefly) {
     one.signal(sig);
     std::this_thread::sleep_for(1s);  // the stop itself, not a wait for the program
     one.tellChild();
-    int status = one.status();
-    ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " status " << status;
-    EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
-    EXPECT_TRUE(canonical(one.modes())) << name(sig);
-    for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kCursorReset}) {
-      EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
-    }
+    expectEndedBySignalWithTheTerminalHandedBack(one, sig, before);
   }
 }
 
