@@ -23,7 +23,9 @@ constexpr std::int64_t kCalibrationCallbacks = 6;
 constexpr auto kCalibrationLimit = std::chrono::milliseconds(1000);
 // How often the keeper looks whether the queue has sounded out.
 constexpr auto kIdleCheck = std::chrono::milliseconds(20);
-constexpr auto kTick = std::chrono::microseconds(1716);
+// How long, past what its samples last, the end waits for the last tone
+// to be heard before it gives up on a device that has stopped playing.
+constexpr auto kHeardGrace = std::chrono::milliseconds(250);
 
 std::int64_t steadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -50,9 +52,13 @@ bool stillsByLock(std::string_view driver) {
 }
 
 SdlToneGenerator::SdlToneGenerator()
-    : queue_(kQueueSlots), renderer_(queue_, kDeviceSampleRate, kAmplitude), keeper_([this] { openAndKeep(); }) {}
+    : queue_(kQueueSlots),
+      renderer_(queue_, kDeviceSampleRate, kAmplitude),
+      timeline_(kDeviceSampleRate),
+      keeper_([this] { openAndKeep(); }) {}
 
 SdlToneGenerator::~SdlToneGenerator() {
+  if (state() == State::Ready) waitUntilHeard();
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -157,7 +163,7 @@ void SdlToneGenerator::openAndKeep() {
       continue;
     }
     changed_.wait_for(lock, kIdleCheck);
-    if (playing_ && idle()) playing_ = false;
+    if (idle()) playing_ = false;
   }
   still(false);  // SDL's thread must run to end
   lock.unlock();
@@ -166,70 +172,57 @@ void SdlToneGenerator::openAndKeep() {
 }
 
 bool SdlToneGenerator::idle() const {
-  if (queue_.pending() > 0) return false;
-  return heardNow() >= renderer_.progress().lastEnd;
+  // What the device was handed plays on while it is stilled.
+  return renderPosition() >= placedEnd_.load(std::memory_order_acquire);
 }
 
 std::int64_t SdlToneGenerator::heardNow() const {
   return heardSample(renderer_.progress(), steadyNanos(), kDeviceSampleRate);
 }
 
-void SdlToneGenerator::refresh() {
-  std::uint64_t taken = queue_.taken();
-  for (auto& sent : sent_) {
-    if (sent.placed) continue;
-    if (sent.sequence >= taken) break;
-    sent.placement = queue_.placementOf(sent.sequence);
-    sent.placed = true;
-  }
-  placementsRead_ = taken;
+void SdlToneGenerator::waitUntilHeard() {
+  std::int64_t left = timeline_.lastToneEnd() - heardNow();
+  if (left <= 0) return;
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::microseconds(left * 1'000'000 / kDeviceSampleRate) + kHeardGrace;
+  while (heardNow() < timeline_.lastToneEnd() && std::chrono::steady_clock::now() < deadline) waitBriefly();
 }
 
 void SdlToneGenerator::tone(int hertz, int ticks) {
-  if (ticks < 1 || state() != State::Ready) return;
-  refresh();  // a slot is read back before it is used again
-  RequestQueue::Request request{std::max(hertz, 0), ticks};
-  bool queued = queue_.push(request, placementsRead_);
+  if (state() != State::Ready) return;
+  // A run that has run dry starts two buffers on: a callback under way may
+  // have claimed the next buffer already, and a device that starts again
+  // may lose the first samples it gets.
+  auto placed = timeline_.add(hertz, ticks, renderPosition(), 2 * std::int64_t{bufferFrames_});
+  if (placed.end <= placed.start) return;
+  placedEnd_.store(placed.end, std::memory_order_release);
   {
-    // The device must run to make room, or to sound what was just queued.
+    // The device must run to make room, or to sound what was just placed.
     std::lock_guard lock(mutex_);
     playing_ = true;
   }
   changed_.notify_all();
-  while (!queued) {
-    std::this_thread::sleep_for(kTick);
-    refresh();
-    queued = queue_.push(request, placementsRead_);
-  }
-  sent_.push_back({request.hertz, queue_.pushed() - 1});
+  while (!queue_.push({placed.hertz, placed.start, placed.end})) waitBriefly();
 }
 
 void SdlToneGenerator::silence(int ticks) { tone(0, ticks); }
 
+// Both are reckoned at the render position, where samples are handed to
+// the device, not at the ear, which is a device buffer or two behind it:
+// play then returns while the silence after its last tone is still ahead
+// of the render position, and the next play continues the timeline
+// exactly, with no gap at the join. The cost is that play returns up to
+// that buffer before its last tone is heard. In this game nothing is drawn
+// between the plays of a tune, and the program waits for the last tone to
+// be heard before it closes the device (see the destructor).
 int SdlToneGenerator::waitingCount() {
-  refresh();
-  std::int64_t heard = heardNow();
-  while (!sent_.empty() && sent_.front().placed && sent_.front().placement.end <= heard) sent_.pop_front();
-  int tones = 0;
-  for (const auto& sent : sent_) {
-    if (sent.hertz != 0 && (!sent.placed || sent.placement.start > heard)) ++tones;
-  }
-  return tones;
+  std::int64_t at = renderPosition();
+  timeline_.dropUntil(at);
+  return timeline_.waitingTones(at);
 }
 
-int SdlToneGenerator::ticksLeft() {
-  refresh();
-  std::int64_t heard = heardNow();
-  for (const auto& sent : sent_) {
-    if (!sent.placed || sent.placement.start > heard) break;
-    if (heard < sent.placement.end) {
-      if (sent.hertz == 0) return 0;
-      return static_cast<int>(ticksOfSamples(sent.placement.end - heard, kDeviceSampleRate));
-    }
-  }
-  return 0;
-}
+int SdlToneGenerator::ticksLeft() { return timeline_.toneTicksLeft(renderPosition()); }
 
-void SdlToneGenerator::waitBriefly() { std::this_thread::sleep_for(kTick); }
+void SdlToneGenerator::waitBriefly() { std::this_thread::sleep_for(console::Ticks(1)); }
 
 }  // namespace sound

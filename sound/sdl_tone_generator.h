@@ -5,13 +5,13 @@
 // is stilled while nothing is queued (the callback then is not called, and
 // on most drivers SDL feeds the device nothing either). Closing it
 // instead would cost the next tune a new stream, which on a sound server
-// may take seconds to get going. The audio
-// callback renders the queued requests as a band-limited square wave.
+// may take seconds to get going. The game thread places every request on
+// the device's sample timeline; the audio callback renders them there as a
+// band-limited square wave.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -19,6 +19,7 @@
 #include "console/tone_generator.h"
 #include "sound/request_queue.h"
 #include "sound/tone_renderer.h"
+#include "sound/tone_timeline.h"
 
 namespace sound {
 
@@ -49,8 +50,8 @@ class SdlToneGenerator final : public ToneGenerator {
 
   // Starts loading SDL and opening the device in the background.
   SdlToneGenerator();
-  // Silences the device and releases it and SDL; waits for an open still
-  // under way.
+  // Waits until the last tone has been heard, then silences the device and
+  // releases it and SDL; waits for an open still under way.
   ~SdlToneGenerator() override;
   SdlToneGenerator(const SdlToneGenerator&) = delete;
   SdlToneGenerator& operator=(const SdlToneGenerator&) = delete;
@@ -73,25 +74,21 @@ class SdlToneGenerator final : public ToneGenerator {
   std::int64_t heardNow() const;
 
  private:
-  struct Sent {
-    int hertz;
-    std::uint64_t sequence;
-    bool placed = false;
-    RequestQueue::Placement placement{};
-  };
-
   void openAndKeep();
   bool openDevice();
   void calibrate();
   void still(bool stilled);
   bool idle() const;
-  void refresh();
+  void waitUntilHeard();
+  // The first sample not yet handed to the device.
+  std::int64_t renderPosition() const { return renderer_.handedOver(); }
   static void fill(void* self, std::uint8_t* stream, int bytes);
 
   RequestQueue queue_;
   ToneRenderer renderer_;
-  std::deque<Sent> sent_;  // the game thread's view of what it queued
-  std::uint64_t placementsRead_ = 0;
+  ToneTimeline timeline_;  // the game thread's; what it placed
+  // The end of the last request placed, for the keeper.
+  std::atomic<std::int64_t> placedEnd_{0};
 
   const SdlLibrary* sdl_ = nullptr;
   std::uint32_t device_ = 0;
