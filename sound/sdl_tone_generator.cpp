@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <span>
 
 #include "sound/audio_thread_priority.h"
@@ -54,8 +55,12 @@ bool stillsByLock(std::string_view driver) {
 SdlToneGenerator::SdlToneGenerator()
     : queue_(kQueueSlots),
       renderer_(queue_, kDeviceSampleRate, kAmplitude),
-      timeline_(kDeviceSampleRate),
-      keeper_([this] { openAndKeep(); }) {}
+      timeline_(kDeviceSampleRate) {
+  // The sound server's client library reads it when the stream is made,
+  // on the keeper's thread: set here, before that thread exists.
+  setenv("PULSE_LATENCY_MSEC", kPulseLatencyMilliseconds, 0);
+  keeper_ = std::thread([this] { openAndKeep(); });
+}
 
 SdlToneGenerator::~SdlToneGenerator() {
   if (state() == State::Ready) waitUntilHeard();

@@ -26,10 +26,17 @@ namespace sound {
 using console::ToneGenerator;
 
 // The device plays mono 32-bit floats at this rate, in buffers of this
-// many frames or the device's own size where that is larger: about 21 ms,
-// which a busy machine still refills in time.
+// many frames or the device's own size where that is larger: about 11 ms.
+// A buffer must be shorter than the silence between two notes of a tune
+// (741 samples for a sixteenth) less the 2 ticks at which play returns,
+// or the callback could render past that silence in the very buffer in
+// which play sees its last tone end, and the next play would start late.
 inline constexpr int kDeviceSampleRate = 48000;
-inline constexpr int kDeviceBufferFrames = 1024;
+inline constexpr int kDeviceBufferFrames = 512;
+// What a PulseAudio server keeps of the stream, in milliseconds, unless
+// the user has chosen otherwise: SDL asks for no more than one buffer,
+// which a busy machine does not refill in time.
+inline constexpr const char* kPulseLatencyMilliseconds = "40";
 
 struct SdlLibrary;
 
