@@ -3,13 +3,17 @@
 
     python3 bench/sound_bench.py build [parts...]
 
-parts (all by default): start rss aliasing return load
+parts (all by default): start idle rss aliasing return joins load
 
 - start: spawn to the full title (the title's "ENTER" prompt read from the
   pseudo-terminal), median and worst of 20 runs, on each sound path: no
   device, SDL's disk driver, an SSH session, and PulseAudio when reachable.
+- idle: wake-ups per second of all the game's threads at the name prompt,
+  once the device has opened and settled, per path.
 - rss: peak resident memory of a whole game that ends in the duel and its
-  tune, per path (VmHWM, read while the game runs until it exits).
+  tune, per path (VmHWM, read while the game runs until it exits), beside
+  a bare SDL program that opens the device as the game does and plays a
+  square for a quarter second.
 - aliasing: the strongest alias of every note of the frequency table.
 - return: how long after its last tone had sounded each play returned,
   in ticks, per backend: the disk driver (its file watched as it grows; a
@@ -77,6 +81,7 @@ def paths():
         result["pulseaudio"] = dict(base_env(), SDL_AUDIODRIVER="pulseaudio")
     if pipewire_running():
         result["pipewire"] = dict(base_env(), SDL_AUDIODRIVER="pipewire")
+    result["dummy"] = dict(no_device, SDL_AUDIODRIVER="dummy")
     return result
 
 
@@ -465,6 +470,49 @@ def part_load(build, runs=20):
             load.end()
 
 
+def switches(pid):
+    """Context switches of every thread of a process so far."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def part_idle(binary, settle=1.5, window=3.0):
+    print("wake-ups per second of all the game's threads at the name prompt (after %.1f s, over %.0f s):"
+          % (settle, window))
+    for name, env in paths().items():
+        pid, fd, _ = spawn(binary, env)
+        read_until(fd, lambda s: b"ENTER" in s, 5)
+        os.write(fd, b"\r")
+        read_until(fd, lambda s: False, settle)  # the device opens and settles meanwhile
+        before = switches(pid)
+        read_until(fd, lambda s: False, window)
+        rate = (switches(pid) - before) / window
+        os.kill(pid, signal.SIGTERM)
+        os.waitpid(pid, 0)
+        os.close(fd)
+        print("  %-12s %5.1f" % (name, rate))
+
+
+def square_rss(build, env):
+    """Peak memory of a bare SDL program that plays a square, in MiB."""
+    process = subprocess.Popen([os.path.join(build, "bench", "sdl_square_probe")], env=env,
+                               stdout=subprocess.PIPE, text=True)
+    peak = 0
+    while process.poll() is None:
+        peak = high_water(process.pid, peak)
+        time.sleep(0.002)
+    process.communicate()
+    return peak / 1024.0
+
+
 def part_start(binary):
     print("spawn to the full title (20 runs):")
     for name, env in paths().items():
@@ -473,10 +521,15 @@ def part_start(binary):
 
 
 def part_rss(binary):
-    print("peak RSS of a whole game (to the end of the duel and its tune):")
+    build = os.path.dirname(binary)
+    print("peak RSS of a whole game (to the end of the duel and its tune), and of a bare SDL program"
+          " that plays a square:")
     for name, env in paths().items():
         rss, ending = whole_game_rss(binary, env)
-        print("  %-12s %5.1f MiB (%s)" % (name, rss, ending))
+        floor = ""
+        if name in ("pulseaudio", "pipewire", "disk", "dummy"):
+            floor = "; bare SDL square %5.1f MiB" % square_rss(build, env)
+        print("  %-12s %5.1f MiB (%s)%s" % (name, rss, ending, floor))
 
 
 def part_aliasing(build):
@@ -488,9 +541,9 @@ def part_aliasing(build):
 def main():
     build = os.path.abspath(sys.argv[1])
     binary = os.path.join(build, "lesogoryevka")
-    parts = sys.argv[2:] or ["start", "rss", "aliasing", "return", "joins", "load"]
+    parts = sys.argv[2:] or ["start", "idle", "rss", "aliasing", "return", "joins", "load"]
     for part in parts:
-        {"start": lambda: part_start(binary), "rss": lambda: part_rss(binary),
+        {"start": lambda: part_start(binary), "idle": lambda: part_idle(binary), "rss": lambda: part_rss(binary),
          "aliasing": lambda: part_aliasing(build), "return": lambda: part_return(build),
          "joins": lambda: part_joins(build), "load": lambda: part_load(build)}[part]()
 

@@ -53,9 +53,7 @@ bool stillsByLock(std::string_view driver) {
 }
 
 SdlToneGenerator::SdlToneGenerator()
-    : queue_(kQueueSlots),
-      renderer_(queue_, kDeviceSampleRate, kAmplitude),
-      timeline_(kDeviceSampleRate) {
+    : queue_(kQueueSlots), renderer_(queue_, kDeviceSampleRate, kAmplitude), timeline_(kDeviceSampleRate) {
   // The sound server's client library reads it when the stream is made,
   // on the keeper's thread: set here, before that thread exists.
   setenv("PULSE_LATENCY_MSEC", kPulseLatencyMilliseconds, 0);
@@ -84,6 +82,25 @@ void SdlToneGenerator::fill(void* self, std::uint8_t* stream, int bytes) {
       std::span(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)), steadyNanos());
 }
 
+std::uint32_t SdlToneGenerator::openStream(SDL_AudioSpec& obtained) {
+  SDL_AudioSpec wanted{};
+  wanted.freq = kDeviceSampleRate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 1;
+  wanted.samples = kDeviceBufferFrames;
+  wanted.callback = &SdlToneGenerator::fill;
+  wanted.userdata = this;
+  renderer_.startStream();
+  // SDL converts for the device: the callback always gets mono floats at
+  // our rate. The buffer may grow to the device's own size: buffers of
+  // another size would wait in SDL between the callback and the device,
+  // unseen by the callback's reckoning of what the device holds.
+  auto threadsBefore = threadsOfThisProcess();
+  std::uint32_t device = sdl_->openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  raiseThreadsStartedSince(threadsBefore);
+  return device;
+}
+
 bool SdlToneGenerator::openDevice() {
   sdl_ = SdlLibrary::load();
   if (sdl_ == nullptr) return false;  // no SDL on this system: silence, quietly
@@ -96,24 +113,10 @@ bool SdlToneGenerator::openDevice() {
     sdl_ = nullptr;
     return false;
   }
-  SDL_AudioSpec wanted{};
-  wanted.freq = kDeviceSampleRate;
-  wanted.format = AUDIO_F32SYS;
-  wanted.channels = 1;
-  wanted.samples = kDeviceBufferFrames;
-  wanted.callback = &SdlToneGenerator::fill;
-  wanted.userdata = this;
-  SDL_AudioSpec obtained{};
-  renderer_.startStream();
   holdAudioProbeMessages();
-  // SDL converts for the device: the callback always gets mono floats at
-  // our rate. The buffer may grow to the device's own size: buffers of
-  // another size would wait in SDL between the callback and the device,
-  // unseen by the callback's reckoning of what the device holds.
-  auto threadsBefore = threadsOfThisProcess();
-  device_ = sdl_->openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  SDL_AudioSpec obtained{};
+  device_ = openStream(obtained);
   settleAudioProbe(device_ != 0, sdl_->getError());
-  raiseThreadsStartedSince(threadsBefore);
   if (device_ == 0) {
     sdl_->quit();
     sdl_ = nullptr;
@@ -138,16 +141,36 @@ void SdlToneGenerator::calibrate() {
   }
 }
 
-void SdlToneGenerator::still(bool stilled) {
+void SdlToneGenerator::still(bool stilled, std::unique_lock<std::mutex>& lock) {
   if (stilled == stilled_) return;
-  if (!stillsByLock(driver_)) {
-    sdl_->pauseAudioDevice(device_, stilled ? 1 : 0);
-  } else if (stilled) {
-    sdl_->lockAudioDevice(device_);
-  } else {
-    sdl_->unlockAudioDevice(device_);
-  }
   stilled_ = stilled;
+  if (stillsByLock(driver_)) {
+    if (stilled) {
+      sdl_->lockAudioDevice(device_);
+    } else {
+      sdl_->unlockAudioDevice(device_);
+    }
+    return;
+  }
+  // A paused device elsewhere still wakes the process for every buffer of
+  // silence SDL feeds it: between tunes its stream is closed instead, and
+  // the next tune waits for a new one. The samples go on from where the
+  // last stream stopped, so what the game thread placed stays in place.
+  lock.unlock();
+  if (stilled) {
+    sdl_->closeAudioDevice(device_);
+    device_ = 0;
+  } else {
+    SDL_AudioSpec obtained{};
+    device_ = openStream(obtained);
+    if (device_ != 0) {
+      sdl_->pauseAudioDevice(device_, 0);
+    } else {
+      // The server has gone: the tunes go silent, and nobody waits for them.
+      state_.store(State::Failed, std::memory_order_release);
+    }
+  }
+  lock.lock();
 }
 
 void SdlToneGenerator::openAndKeep() {
@@ -161,8 +184,8 @@ void SdlToneGenerator::openAndKeep() {
   if (!opened) return;
 
   std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    still(!playing_);
+  while (!stopping_ && state() == State::Ready) {
+    still(!playing_, lock);
     if (!playing_) {
       changed_.wait(lock, [this] { return stopping_ || playing_; });
       continue;
@@ -170,9 +193,9 @@ void SdlToneGenerator::openAndKeep() {
     changed_.wait_for(lock, kIdleCheck);
     if (idle()) playing_ = false;
   }
-  still(false);  // SDL's thread must run to end
+  if (stillsByLock(driver_)) still(false, lock);  // SDL's thread must run to end
   lock.unlock();
-  sdl_->closeAudioDevice(device_);
+  if (device_ != 0) sdl_->closeAudioDevice(device_);
   sdl_->quit();
 }
 
@@ -221,12 +244,13 @@ void SdlToneGenerator::silence(int ticks) { tone(0, ticks); }
 // between the plays of a tune, and the program waits for the last tone to
 // be heard before it closes the device (see the destructor).
 int SdlToneGenerator::waitingCount() {
+  if (state() != State::Ready) return 0;
   std::int64_t at = renderPosition();
   timeline_.dropUntil(at);
   return timeline_.waitingTones(at);
 }
 
-int SdlToneGenerator::ticksLeft() { return timeline_.toneTicksLeft(renderPosition()); }
+int SdlToneGenerator::ticksLeft() { return state() == State::Ready ? timeline_.toneTicksLeft(renderPosition()) : 0; }
 
 void SdlToneGenerator::waitBriefly() { std::this_thread::sleep_for(console::Ticks(1)); }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The tone generator on the sound device, through SDL's audio subsystem.
 // SDL is loaded and the device opened on a thread of the generator's own,
-// so that nobody waits for it; the device stays open for the whole run and
-// is stilled while nothing is queued (the callback then is not called, and
-// on most drivers SDL feeds the device nothing either). Closing it
-// instead would cost the next tune a new stream, which on a sound server
-// may take seconds to get going. The game thread places every request on
+// so that nobody waits for it. Where SDL's own thread feeds the device
+// (PulseAudio, ALSA, disk), the device stays open for the whole run and is
+// stilled while nothing is queued: the callback then is not called, and
+// SDL feeds the device nothing either. Closing it there would cost the
+// next tune a new stream, which on such a server may take seconds to get
+// going. Elsewhere (PipeWire, the dummy driver) a stilled device would
+// still wake the process for every buffer, so its stream is closed
+// between tunes and opened again for the next. The game thread places every request on
 // the device's sample timeline; the audio callback renders them there as a
 // band-limited square wave.
 
@@ -20,6 +23,8 @@
 #include "sound/request_queue.h"
 #include "sound/tone_renderer.h"
 #include "sound/tone_timeline.h"
+
+struct SDL_AudioSpec;
 
 namespace sound {
 
@@ -47,8 +52,7 @@ std::int64_t holdFloorOf(std::string_view driver, int bufferFrames);
 
 // Whether the driver's device is stilled between tunes by holding SDL's
 // lock on it, so that SDL stops feeding it silence (the device runs dry
-// and starts again with the next tune); elsewhere it is paused, and SDL
-// goes on feeding it silence.
+// and starts again with the next tune); elsewhere its stream is closed.
 bool stillsByLock(std::string_view driver);
 
 class SdlToneGenerator final : public ToneGenerator {
@@ -84,7 +88,8 @@ class SdlToneGenerator final : public ToneGenerator {
   void openAndKeep();
   bool openDevice();
   void calibrate();
-  void still(bool stilled);
+  std::uint32_t openStream(SDL_AudioSpec& obtained);
+  void still(bool stilled, std::unique_lock<std::mutex>& lock);
   bool idle() const;
   void waitUntilHeard();
   // The first sample not yet handed to the device.
