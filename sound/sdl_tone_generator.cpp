@@ -209,11 +209,15 @@ std::int64_t SdlToneGenerator::heardNow() const {
 }
 
 void SdlToneGenerator::waitUntilHeard() {
-  std::int64_t left = timeline_.lastToneEnd() - heardNow();
+  // To the end of the silence after the last tone, which is longer than
+  // the reckoning of the ear can be off: closing the device drops what it
+  // still holds.
+  std::int64_t end = timeline_.lastEnd();
+  std::int64_t left = end - heardNow();
   if (left <= 0) return;
   auto deadline =
       std::chrono::steady_clock::now() + std::chrono::microseconds(left * 1'000'000 / kDeviceSampleRate) + kHeardGrace;
-  while (heardNow() < timeline_.lastToneEnd() && std::chrono::steady_clock::now() < deadline) waitBriefly();
+  while (heardNow() < end && std::chrono::steady_clock::now() < deadline) waitBriefly();
 }
 
 void SdlToneGenerator::tone(int hertz, int ticks) {

@@ -31,10 +31,7 @@ ToneTimeline::Placement ToneTimeline::add(int hertz, int ticks, std::int64_t nex
   runTicks_ += ticks;
   end_ = runOrigin_ + unitsOf(runTicks_);
   placed.end = end_;
-  if (placed.end > placed.start) {
-    requests_.push_back(placed);
-    if (placed.hertz != 0) toneEnd_ = placed.end;
-  }
+  if (placed.end > placed.start) requests_.push_back(placed);
   return placed;
 }
 

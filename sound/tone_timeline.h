@@ -40,9 +40,8 @@ class ToneTimeline {
   // The first start or end of a request after now; kNever when none.
   std::int64_t nextBoundary(std::int64_t now) const;
 
-  // Where the last request placed ends, and the last tone.
+  // Where the last request placed ends.
   std::int64_t lastEnd() const { return end_; }
-  std::int64_t lastToneEnd() const { return toneEnd_; }
 
  private:
   std::int64_t unitsOf(std::int64_t ticks) const;
@@ -54,7 +53,6 @@ class ToneTimeline {
   std::int64_t runOrigin_ = 0;
   std::int64_t runTicks_ = 0;
   std::int64_t end_ = std::numeric_limits<std::int64_t>::min();
-  std::int64_t toneEnd_ = std::numeric_limits<std::int64_t>::min();
 };
 
 }  // namespace sound

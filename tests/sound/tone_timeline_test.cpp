@@ -63,9 +63,6 @@ TEST(ToneTimelineTest, ARequestContinuesTheRunWhileItReachesNextAndOtherwiseStar
     EXPECT_EQ(placed.end, c.end);
   }
   EXPECT_EQ(timeline.lastEnd(), 11341);
-  EXPECT_EQ(timeline.lastToneEnd(), 11341);
-  timeline.add(0, 1, 0);
-  EXPECT_EQ(timeline.lastToneEnd(), 11341) << "a silence is no tone";
 }
 
 TEST(ToneTimelineTest, BoundariesInSamplesDoNotDriftOverATune) {
