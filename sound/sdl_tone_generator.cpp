@@ -239,22 +239,26 @@ void SdlToneGenerator::tone(int hertz, int ticks) {
 
 void SdlToneGenerator::silence(int ticks) { tone(0, ticks); }
 
-// Both are reckoned at the render position, where samples are handed to
-// the device, not at the ear, which is a device buffer or two behind it:
-// play then returns while the silence after its last tone is still ahead
-// of the render position, and the next play continues the timeline
-// exactly, with no gap at the join. The cost is that play returns up to
-// that buffer before its last tone is heard. In this game nothing is drawn
-// between the plays of a tune, and the program waits for the last tone to
-// be heard before it closes the device (see the destructor).
+// Play's return is reckoned at the render position, where samples are
+// handed to the device, not at the ear, which is a device buffer or two
+// behind it, and one buffer on from there: a callback claims a whole
+// buffer at once, so the callback after the one in which play sees its
+// last tone end may already claim the silence after it. Play then returns
+// while that silence is still a callback's time ahead of the render
+// position, and the next play continues the timeline exactly, with no gap
+// at the join. The cost is that play returns up to a few buffers before
+// its last tone is heard. In this game nothing is drawn between the plays
+// of a tune, and the program waits for the last tone to be heard before it
+// closes the device (see the destructor).
+std::int64_t SdlToneGenerator::returnPosition() const { return renderPosition() + bufferFrames_; }
+
 int SdlToneGenerator::waitingCount() {
   if (state() != State::Ready) return 0;
-  std::int64_t at = renderPosition();
-  timeline_.dropUntil(at);
-  return timeline_.waitingTones(at);
+  timeline_.dropUntil(renderPosition());
+  return timeline_.waitingTones(returnPosition());
 }
 
-int SdlToneGenerator::ticksLeft() { return state() == State::Ready ? timeline_.toneTicksLeft(renderPosition()) : 0; }
+int SdlToneGenerator::ticksLeft() { return state() == State::Ready ? timeline_.toneTicksLeft(returnPosition()) : 0; }
 
 void SdlToneGenerator::waitBriefly() { std::this_thread::sleep_for(console::Ticks(1)); }
 

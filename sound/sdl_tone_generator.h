@@ -31,13 +31,11 @@ namespace sound {
 using console::ToneGenerator;
 
 // The device plays mono 32-bit floats at this rate, in buffers of this
-// many frames or the device's own size where that is larger: about 11 ms.
-// A buffer must be shorter than the silence between two notes of a tune
-// (741 samples for a sixteenth) less the 2 ticks at which play returns,
-// or the callback could render past that silence in the very buffer in
-// which play sees its last tone end, and the next play would start late.
+// many frames or the device's own size where that is larger: about 21 ms,
+// which a busy machine still refills in time (SDL's ALSA driver keeps two
+// of them on the device).
 inline constexpr int kDeviceSampleRate = 48000;
-inline constexpr int kDeviceBufferFrames = 512;
+inline constexpr int kDeviceBufferFrames = 1024;
 // What a PulseAudio server keeps of the stream, in milliseconds, unless
 // the user has chosen otherwise: SDL asks for no more than one buffer,
 // which a busy machine does not refill in time.
@@ -94,6 +92,8 @@ class SdlToneGenerator final : public ToneGenerator {
   void waitUntilHeard();
   // The first sample not yet handed to the device.
   std::int64_t renderPosition() const { return renderer_.handedOver(); }
+  // Where play's return is reckoned: see waitingCount.
+  std::int64_t returnPosition() const;
   static void fill(void* self, std::uint8_t* stream, int bytes);
 
   RequestQueue queue_;

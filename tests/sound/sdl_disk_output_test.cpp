@@ -35,7 +35,7 @@ class SdlDiskOutputTest : public ::testing::Test {
     // places every request ahead of the device, which a driver that writes
     // as fast as it can would overtake whenever a loaded machine holds the
     // game thread back.
-    setenv("SDL_DISKAUDIODELAY", "25", 1);  // ms per 512-frame buffer
+    setenv("SDL_DISKAUDIODELAY", "40", 1);  // ms per 1024-frame buffer, about 21 ms of sound
   }
   void TearDown() override {
     unsetenv("SDL_AUDIODRIVER");
@@ -102,8 +102,11 @@ TEST_F(SdlDiskOutputTest, KeepsTimeSilentlyWhileTheDeviceOpensThenSoundsOnIt) {
 
 // The join between plays: a tune of several plays sounds on one timeline,
 // each tone and silence exactly where it would be had the whole tune been
-// one request list.
+// one request list. The device keeps real time here: a play that waited
+// for the ear, a buffer behind, would let it run past the silence at the
+// join.
 TEST_F(SdlDiskOutputTest, TheTonesOfSeveralPlaysLieOnTheIdealTimelineJoinsIncluded) {
+  setenv("SDL_DISKAUDIODELAY", "21", 1);
   const char* plays[] = {"L16O4CE", "O5CE", "O6CE"};
   std::vector<console::ToneRequest> requests;
   {
