@@ -200,8 +200,13 @@ void SdlToneGenerator::openAndKeep() {
 }
 
 bool SdlToneGenerator::idle() const {
-  // What the device was handed plays on while it is stilled.
-  return renderPosition() >= placedEnd_.load(std::memory_order_acquire);
+  std::int64_t end = placedEnd_.load(std::memory_order_acquire);
+  // What the device was handed plays on while it is stilled; a closed
+  // stream drops it, so there the ear must have reached the end of the
+  // silence after the last tone, which is longer than its reckoning can be
+  // off.
+  if (stillsByLock(driver_)) return renderPosition() >= end;
+  return heardNow() >= end;
 }
 
 std::int64_t SdlToneGenerator::heardNow() const {
