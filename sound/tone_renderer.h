@@ -51,9 +51,10 @@ class ToneRenderer {
     std::int64_t hold = 0;
   };
   Progress progress() const;
-  // The first sample not yet claimed by a callback: a callback under way
-  // has claimed its whole buffer before it looks at the queue, so a
-  // request placed from here on is seen in time. Any thread.
+  // The first sample not yet claimed by a callback; any thread. A callback
+  // claims its whole buffer before it looks at the queue, so a request
+  // placed a buffer past this is seen in time even by a callback that
+  // starts meanwhile.
   std::int64_t handedOver() const { return handedOver_.load(std::memory_order_acquire); }
 
  private:
