@@ -484,8 +484,16 @@ def switches(pid):
     return total
 
 
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
 def part_idle(binary, settle=1.5, window=3.0):
-    print("wake-ups per second of all the game's threads at the name prompt (after %.1f s, over %.0f s):"
+    print("at the name prompt, after %.1f s: wake-ups of all the game's threads (over %.0f s) and memory:"
           % (settle, window))
     for name, env in paths().items():
         pid, fd, _ = spawn(binary, env)
@@ -495,10 +503,11 @@ def part_idle(binary, settle=1.5, window=3.0):
         before = switches(pid)
         read_until(fd, lambda s: False, window)
         rate = (switches(pid) - before) / window
+        resident = resident_kib(pid) / 1024.0
         os.kill(pid, signal.SIGTERM)
         os.waitpid(pid, 0)
         os.close(fd)
-        print("  %-12s %5.1f" % (name, rate))
+        print("  %-12s %5.1f wake-ups per second, %5.1f MiB resident" % (name, rate, resident))
 
 
 def square_rss(build, env):
@@ -524,11 +533,15 @@ def part_rss(binary):
     build = os.path.dirname(binary)
     print("peak RSS of a whole game (to the end of the duel and its tune), and of a bare SDL program"
           " that plays a square:")
+    silent = None
     for name, env in paths().items():
         rss, ending = whole_game_rss(binary, env)
+        if silent is None:
+            silent = rss  # the first path has no sound: the game's own
         floor = ""
         if name in ("pulseaudio", "pipewire", "disk", "dummy"):
-            floor = "; bare SDL square %5.1f MiB" % square_rss(build, env)
+            floor = "; the sound path's part %4.1f MiB; bare SDL square %5.1f MiB" % (rss - silent,
+                                                                                      square_rss(build, env))
         print("  %-12s %5.1f MiB (%s)%s" % (name, rss, ending, floor))
 
 
