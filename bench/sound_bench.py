@@ -79,6 +79,7 @@ def paths():
     result["ssh"] = dict(no_device, SSH_CLIENT="10.0.0.1 50000 22")
     if pulse_running():
         result["pulseaudio"] = dict(base_env(), SDL_AUDIODRIVER="pulseaudio")
+        result["alsa"] = dict(base_env(), SDL_AUDIODRIVER="alsa")  # into PulseAudio
     if pipewire_running():
         result["pipewire"] = dict(base_env(), SDL_AUDIODRIVER="pipewire")
     result["dummy"] = dict(no_device, SDL_AUDIODRIVER="dummy")
