@@ -24,8 +24,8 @@ parts (all by default): start idle rss aliasing return joins load
 - joins: both tunes on every path, recorded from the device (the disk
   driver's file, the null sinks' monitors), every tone's start and end
   against the ideal timeline, the joins between plays included.
-- load: 20 tunes per sound server with every core busy: cut tones, and the
-  same distance from the ideal timeline.
+- load: 20 tunes per path (the disk driver and each sound server) with
+  every core busy: cut tones, and the same distance from the ideal timeline.
 
 PulseAudio is used when `pactl info` answers (a null sink named "null" as
 the default sink), PipeWire when `pw-cli info 0` does (a null audio sink
@@ -451,8 +451,6 @@ class Load:
 def part_load(build, runs=20):
     print("with every core busy (%d spinning processes):" % (os.cpu_count() or 2))
     for driver, command in servers():
-        if command is None:
-            continue
         load = Load(seconds=runs * 12)
         # The recording must not be what the load starves: this process and
         # the recorder it starts run in real time where that is allowed, the
