@@ -217,7 +217,7 @@ void SdlToneGenerator::waitUntilHeard() {
   // To the end of the silence after the last tone, which is longer than
   // the reckoning of the ear can be off: closing the device drops what it
   // still holds.
-  std::int64_t end = timeline_.lastEnd();
+  std::int64_t end = placedEnd_.load(std::memory_order_relaxed);  // 0 before the first tune
   std::int64_t left = end - heardNow();
   if (left <= 0) return;
   auto deadline =

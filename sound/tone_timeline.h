@@ -40,9 +40,6 @@ class ToneTimeline {
   // The first start or end of a request after now; kNever when none.
   std::int64_t nextBoundary(std::int64_t now) const;
 
-  // Where the last request placed ends.
-  std::int64_t lastEnd() const { return end_; }
-
  private:
   std::int64_t unitsOf(std::int64_t ticks) const;
 

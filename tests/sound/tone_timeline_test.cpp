@@ -62,7 +62,6 @@ TEST(ToneTimelineTest, ARequestContinuesTheRunWhileItReachesNextAndOtherwiseStar
     EXPECT_EQ(placed.start, c.start);
     EXPECT_EQ(placed.end, c.end);
   }
-  EXPECT_EQ(timeline.lastEnd(), 11341);
 }
 
 TEST(ToneTimelineTest, BoundariesInSamplesDoNotDriftOverATune) {
