@@ -14,8 +14,8 @@ namespace {
 
 constexpr float kAmplitude = 0.25f;  // -12 dBFS
 // Room for the longest tune (49 notes, each a tone and a silence) with
-// room to spare: play waits for its tune to sound out, so more slots would
-// only be memory, touched on every sound path.
+// room to spare: play waits until its tune has all but sounded out, so
+// more slots would only be memory, touched on every sound path.
 constexpr std::size_t kQueueSlots = 256;
 // How long the device runs on silence after opening, so that the callback
 // learns how far ahead of the ear the device asks for samples.
