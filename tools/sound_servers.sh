@@ -23,6 +23,10 @@ if [[ "${1:-}" == stop ]]; then
   while read -r group; do
     kill -TERM -- "-$group" 2>/dev/null || true
   done <"$groups"
+  # Gone once no process of the group is left.
+  while read -r group; do
+    for _ in $(seq 50); do kill -0 -- "-$group" 2>/dev/null || break; sleep 0.1; done
+  done <"$groups"
   rm -f "$groups"
   exit 0
 fi
