@@ -3,13 +3,17 @@
 
     python3 bench/sound_bench.py build [parts...]
 
-parts (all by default): start rss aliasing return load
+parts (all by default): start idle rss aliasing return joins load
 
 - start: spawn to the full title (the title's "ENTER" prompt read from the
   pseudo-terminal), median and worst of 20 runs, on each sound path: no
   device, SDL's disk driver, an SSH session, and PulseAudio when reachable.
+- idle: wake-ups per second of all the game's threads at the name prompt,
+  once the device has opened and settled, per path.
 - rss: peak resident memory of a whole game that ends in the duel and its
-  tune, per path (VmHWM, read while the game runs until it exits).
+  tune, per path (VmHWM, read while the game runs until it exits), beside
+  a bare SDL program that opens the device as the game does and plays a
+  square for a quarter second.
 - aliasing: the strongest alias of every note of the frequency table.
 - return: how long after its last tone had sounded each play returned,
   in ticks, per backend: the disk driver (its file watched as it grows; a
@@ -17,9 +21,11 @@ parts (all by default): start rss aliasing return load
   in the buffer at the sample rate), PulseAudio and ALSA into PulseAudio (the null sink's
   monitor recorded here; a sample counts as sounded when the recording
   delivers it).
-- load: the victory tune on each sound server with every core busy: gaps inside
-  tones, and how far each note's spacing is from the nominal 741.5
-  samples, at the joins between plays and inside them.
+- joins: both tunes on every path, recorded from the device (the disk
+  driver's file, the null sinks' monitors), every tone's start and end
+  against the ideal timeline, the joins between plays included.
+- load: 20 tunes per path (the disk driver and each sound server) with
+  every core busy: cut tones, and the same distance from the ideal timeline.
 
 PulseAudio is used when `pactl info` answers (a null sink named "null" as
 the default sink), PipeWire when `pw-cli info 0` does (a null audio sink
@@ -73,8 +79,10 @@ def paths():
     result["ssh"] = dict(no_device, SSH_CLIENT="10.0.0.1 50000 22")
     if pulse_running():
         result["pulseaudio"] = dict(base_env(), SDL_AUDIODRIVER="pulseaudio")
+        result["alsa"] = dict(base_env(), SDL_AUDIODRIVER="alsa")  # into PulseAudio
     if pipewire_running():
         result["pipewire"] = dict(base_env(), SDL_AUDIODRIVER="pipewire")
+    result["dummy"] = dict(no_device, SDL_AUDIODRIVER="dummy")
     return result
 
 
@@ -331,56 +339,186 @@ def part_return(build):
         print("  pipewire not reachable: skipped")
 
 
-def part_load(build):
-    backends = []
+# The requests of each tune, in ticks, as the player hands them over: a
+# sixteenth is a 64-tick tone and a 9-tick silence, a quarter 262 and 37, a
+# half 525 and 75.
+TUNE_TICKS = {
+    "victory": [64, 9] * 49,
+    "death": [262, 37] * 3 + [525, 75],
+}
+
+
+def ideal_boundaries(tune):
+    """Every start and end of a tone, in samples from the first onset, on
+    the ideal timeline: each reckoned from the start of the tune and rounded
+    once."""
+    bounds = []
+    ticks = 0
+    for i, length in enumerate(TUNE_TICKS[tune]):
+        if i % 2 == 0:
+            bounds.append(int(ticks * 2048 * RATE / 1193180 + 0.5))
+        ticks += length
+        if i % 2 == 0:
+            bounds.append(int(ticks * 2048 * RATE / 1193180 + 0.5))
+    return bounds
+
+
+def timeline_figures(samples, tune):
+    """Tones recorded, tones cut, and the worst distance in samples of any
+    tone's start or end from the ideal timeline (None without every tone)."""
+    spans = spans_of(samples)
+    expected = len(TUNE_TICKS[tune]) // 2
+    ideal = ideal_boundaries(tune)
+    tone = [ideal[2 * k + 1] - ideal[2 * k] for k in range(expected)]
+    if len(spans) != expected:
+        cut = max(0, len(spans) - expected) or sum(1 for s in spans if all(abs((s[1] - s[0]) - t) > 2 for t in tone))
+        return len(spans), cut, None, []
+    cut = sum(1 for s, t in zip(spans, tone) if abs((s[1] - s[0]) - t) > 2)
+    # A band-limited square starts on a zero: its first sound is a sample on.
+    origin = spans[0][0] - 1
+    measured = []
+    for s in spans:
+        measured += [s[0] - 1 - origin, s[1] - origin]
+    off = [(k, m - i) for k, (m, i) in enumerate(zip(measured, ideal)) if abs(m - i) > 1]
+    return len(spans), cut, max(abs(m - i) for m, i in zip(measured, ideal)), off[:3]
+
+
+def servers():
+    found = [("disk", None)]
     if pulse_running():
-        backends += [("pulseaudio", PAREC), ("alsa", PAREC)]
+        found += [("pulseaudio", PAREC), ("alsa", PAREC)]
     if pipewire_running():
-        backends.append(("pipewire", PW_RECORD))
-    if not backends:
-        print("load: no sound server reachable, skipped")
-    for driver, command in backends:
-        load_figures(build, driver, command)
+        found.append(("pipewire", PW_RECORD))
+    return found
 
 
-def load_figures(build, driver, command):
-    hogs = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(os.cpu_count() or 2)]
-    # The recording must not be what the load starves: this process and the
-    # recorder it starts run in real time where that is allowed, the game
-    # as an ordinary program.
-    ordinary = ()
-    try:
-        os.sched_setscheduler(0, os.SCHED_RR, os.sched_param(30))
-        ordinary = ("chrt", "--other", "0")
-    except (PermissionError, AttributeError):
-        print("  (the recording runs at ordinary priority: it may lose samples of its own)")
-    try:
-        factory = parec_recorder(command)
-        holder = {}
+def record_tune(build, driver, command, tune, prefix=()):
+    """The samples of one tune as the device played them."""
+    if command is None:  # the disk driver: its file, paced as a device
+        path = "/tmp/sound_bench_join.%d.raw" % os.getpid()
+        env = dict(base_env(), SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=path)
+        _, _, samples, _ = run_probe(build, tune, env, file_recorder(path), False, settle=0, prefix=prefix)
+        os.remove(path)
+        return samples
+    factory = parec_recorder(command)
+    holder = {}
 
-        def make():
-            holder["r"] = factory()
-            return holder["r"]
-        header, returns, samples, _ = run_probe(build, "victory", dict(base_env(), SDL_AUDIODRIVER=driver), make, True,
-                                                prefix=ordinary)
-        holder["r"].process.terminate()
-    finally:
-        if ordinary:
-            os.sched_setscheduler(0, os.SCHED_OTHER, os.sched_param(0))
-        for hog in hogs:
+    def make():
+        holder["r"] = factory()
+        return holder["r"]
+    _, _, samples, _ = run_probe(build, tune, dict(base_env(), SDL_AUDIODRIVER=driver), make, True, prefix=prefix)
+    holder["r"].process.terminate()
+    holder["r"].process.wait()
+    return samples
+
+
+def tune_series(build, driver, command, runs, prefix=()):
+    figures = []
+    for k in range(runs):
+        tune = "victory" if k % 2 == 0 else "death"
+        figures.append((tune,) + timeline_figures(record_tune(build, driver, command, tune, prefix), tune))
+    complete = [f for f in figures if f[3] is not None]
+    cut = sum(f[2] for f in figures)
+    worst = max((f[3] for f in complete), default=None)
+    print("  %-10s %2d tunes (victory and death in turn): %d cut tones, %d with a tone missing or split; "
+          "worst tone start or end off the ideal timeline: %s samples"
+          % (driver, runs, cut, len(figures) - len(complete), "-" if worst is None else worst))
+    for k, f in enumerate(figures):
+        if f[3] is None or f[3] > 1:
+            # Which boundary: tone n's start is 2n, its end 2n + 1.
+            print("    tune %d (%s): %d tones, first boundaries off (index, samples): %s" % (k + 1, f[0], f[1], f[4]))
+
+
+def part_joins(build, runs=4):
+    print("every tone's start and end against the ideal timeline, joins between plays included (quiet machine):")
+    for driver, command in servers():
+        tune_series(build, driver, command, runs)
+
+
+class Load:
+    """Every core busy with a bounded spin, each ended by its pid."""
+
+    def __init__(self, seconds):
+        spin = "import time\nend = time.monotonic() + %d\nwhile time.monotonic() < end: pass" % seconds
+        self.hogs = [subprocess.Popen([sys.executable, "-c", spin]) for _ in range(os.cpu_count() or 2)]
+
+    def end(self):
+        for hog in self.hogs:
             hog.terminate()
             hog.wait()
-    spans = spans_of(samples)
-    tone = 64 * TICK * RATE
-    short = [s for s in spans if abs((s[1] - s[0]) - tone) > 2]
-    print("victory tune on %s, %d cores busy: %d tones recorded (49 expected), %d cut short or split"
-          % (driver, os.cpu_count(), len(spans), len(short)))
-    if len(spans) == 49:
-        silences = [spans[i + 1][0] - spans[i][1] for i in range(48)]
-        joins = [silences[i] for i in range(6, 48, 7)]
-        inside = [silences[i] for i in range(48) if i % 7 != 6]
-        print("  note spacing, samples (nominal 741.5): inside plays %d..%d; at the 6 joins between plays: %s"
-              % (min(inside), max(inside), " ".join(str(j) for j in joins)))
+
+
+def part_load(build, runs=20):
+    print("with every core busy (%d spinning processes):" % (os.cpu_count() or 2))
+    for driver, command in servers():
+        load = Load(seconds=runs * 12)
+        # The recording must not be what the load starves: this process and
+        # the recorder it starts run in real time where that is allowed, the
+        # game as an ordinary program.
+        prefix = ()
+        try:
+            os.sched_setscheduler(0, os.SCHED_RR, os.sched_param(30))
+            prefix = ("chrt", "--other", "0")
+        except (PermissionError, AttributeError):
+            print("  (the recording runs at ordinary priority: it may lose samples of its own)")
+        try:
+            tune_series(build, driver, command, runs, prefix)
+        finally:
+            if prefix:
+                os.sched_setscheduler(0, os.SCHED_OTHER, os.sched_param(0))
+            load.end()
+
+
+def switches(pid):
+    """Context switches of every thread of a process so far."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def part_idle(binary, settle=1.5, window=3.0):
+    print("at the name prompt, after %.1f s: wake-ups of all the game's threads (over %.0f s) and memory:"
+          % (settle, window))
+    for name, env in paths().items():
+        pid, fd, _ = spawn(binary, env)
+        read_until(fd, lambda s: b"ENTER" in s, 5)
+        os.write(fd, b"\r")
+        read_until(fd, lambda s: False, settle)  # the device opens and settles meanwhile
+        before = switches(pid)
+        read_until(fd, lambda s: False, window)
+        rate = (switches(pid) - before) / window
+        resident = resident_kib(pid) / 1024.0
+        os.kill(pid, signal.SIGTERM)
+        os.waitpid(pid, 0)
+        os.close(fd)
+        print("  %-12s %5.1f wake-ups per second, %5.1f MiB resident" % (name, rate, resident))
+
+
+def square_rss(build, env):
+    """Peak memory of a bare SDL program that plays a square, in MiB."""
+    process = subprocess.Popen([os.path.join(build, "bench", "sdl_square_probe")], env=env,
+                               stdout=subprocess.PIPE, text=True)
+    peak = 0
+    while process.poll() is None:
+        peak = high_water(process.pid, peak)
+        time.sleep(0.002)
+    process.communicate()
+    return peak / 1024.0
 
 
 def part_start(binary):
@@ -391,10 +529,19 @@ def part_start(binary):
 
 
 def part_rss(binary):
-    print("peak RSS of a whole game (to the end of the duel and its tune):")
+    build = os.path.dirname(binary)
+    print("peak RSS of a whole game (to the end of the duel and its tune), and of a bare SDL program"
+          " that plays a square:")
+    silent = None
     for name, env in paths().items():
         rss, ending = whole_game_rss(binary, env)
-        print("  %-12s %5.1f MiB (%s)" % (name, rss, ending))
+        if silent is None:
+            silent = rss  # the first path has no sound: the game's own
+        floor = ""
+        if name in ("pulseaudio", "pipewire", "disk", "dummy"):
+            floor = "; the sound path's part %4.1f MiB; bare SDL square %5.1f MiB" % (rss - silent,
+                                                                                      square_rss(build, env))
+        print("  %-12s %5.1f MiB (%s)%s" % (name, rss, ending, floor))
 
 
 def part_aliasing(build):
@@ -406,11 +553,11 @@ def part_aliasing(build):
 def main():
     build = os.path.abspath(sys.argv[1])
     binary = os.path.join(build, "lesogoryevka")
-    parts = sys.argv[2:] or ["start", "rss", "aliasing", "return", "load"]
+    parts = sys.argv[2:] or ["start", "idle", "rss", "aliasing", "return", "joins", "load"]
     for part in parts:
-        {"start": lambda: part_start(binary), "rss": lambda: part_rss(binary),
+        {"start": lambda: part_start(binary), "idle": lambda: part_idle(binary), "rss": lambda: part_rss(binary),
          "aliasing": lambda: part_aliasing(build), "return": lambda: part_return(build),
-         "load": lambda: part_load(build)}[part]()
+         "joins": lambda: part_joins(build), "load": lambda: part_load(build)}[part]()
 
 
 if __name__ == "__main__":

@@ -56,8 +56,6 @@ void drawMenu(Screen& screen) {
 
 }  // namespace
 
-console::Text creditLine() { return console::Text(kCreditLine); }
-
 void showTitleScreen(Game& game) {
   auto& screen = game.io.screen;
   screen.clear();

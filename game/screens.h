@@ -6,9 +6,6 @@
 
 namespace game {
 
-// The credit line of the title screen, row 9 from column 20.
-console::Text creditLine();
-
 void showTitleScreen(Game& game);
 void askPlayerName(Game& game);
 // Returns when "n" is chosen; "e" stops the program.

@@ -1,17 +1,20 @@
 #pragma once
 // The tone generator on the sound device, through SDL's audio subsystem.
 // SDL is loaded and the device opened on a thread of the generator's own,
-// so that nobody waits for it; the device stays open for the whole run and
-// is stilled while nothing is queued (the callback then is not called, and
-// on most drivers SDL feeds the device nothing either). Closing it
-// instead would cost the next tune a new stream, which on a sound server
-// may take seconds to get going. The audio
-// callback renders the queued requests as a band-limited square wave.
+// so that nobody waits for it. Where SDL's own thread feeds the device
+// (PulseAudio, ALSA, disk), the device stays open for the whole run and is
+// stilled while nothing is queued: the callback then is not called, and
+// SDL feeds the device nothing either. Closing it there would cost the
+// next tune a new stream, which on such a server may take seconds to get
+// going. Elsewhere (PipeWire, the dummy driver) a stilled device would
+// still wake the process for every buffer, so its stream is closed
+// between tunes and opened again for the next. The game thread places every request on
+// the device's sample timeline; the audio callback renders them there as a
+// band-limited square wave.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -19,6 +22,9 @@
 #include "console/tone_generator.h"
 #include "sound/request_queue.h"
 #include "sound/tone_renderer.h"
+#include "sound/tone_timeline.h"
+
+struct SDL_AudioSpec;
 
 namespace sound {
 
@@ -26,9 +32,14 @@ using console::ToneGenerator;
 
 // The device plays mono 32-bit floats at this rate, in buffers of this
 // many frames or the device's own size where that is larger: about 21 ms,
-// which a busy machine still refills in time.
+// which a busy machine still refills in time (SDL's ALSA driver keeps two
+// of them on the device).
 inline constexpr int kDeviceSampleRate = 48000;
 inline constexpr int kDeviceBufferFrames = 1024;
+// What a PulseAudio server keeps of the stream, in milliseconds, unless
+// the user has chosen otherwise: SDL asks for no more than one buffer,
+// which a busy machine does not refill in time.
+inline constexpr const char* kPulseLatencyMilliseconds = "40";
 
 struct SdlLibrary;
 
@@ -39,8 +50,7 @@ std::int64_t holdFloorOf(std::string_view driver, int bufferFrames);
 
 // Whether the driver's device is stilled between tunes by holding SDL's
 // lock on it, so that SDL stops feeding it silence (the device runs dry
-// and starts again with the next tune); elsewhere it is paused, and SDL
-// goes on feeding it silence.
+// and starts again with the next tune); elsewhere its stream is closed.
 bool stillsByLock(std::string_view driver);
 
 class SdlToneGenerator final : public ToneGenerator {
@@ -49,8 +59,8 @@ class SdlToneGenerator final : public ToneGenerator {
 
   // Starts loading SDL and opening the device in the background.
   SdlToneGenerator();
-  // Silences the device and releases it and SDL; waits for an open still
-  // under way.
+  // Waits until the last tone has been heard, then silences the device and
+  // releases it and SDL; waits for an open still under way.
   ~SdlToneGenerator() override;
   SdlToneGenerator(const SdlToneGenerator&) = delete;
   SdlToneGenerator& operator=(const SdlToneGenerator&) = delete;
@@ -73,25 +83,24 @@ class SdlToneGenerator final : public ToneGenerator {
   std::int64_t heardNow() const;
 
  private:
-  struct Sent {
-    int hertz;
-    std::uint64_t sequence;
-    bool placed = false;
-    RequestQueue::Placement placement{};
-  };
-
   void openAndKeep();
   bool openDevice();
   void calibrate();
-  void still(bool stilled);
+  std::uint32_t openStream(SDL_AudioSpec& obtained);
+  void still(bool stilled, std::unique_lock<std::mutex>& lock);
   bool idle() const;
-  void refresh();
+  void waitUntilHeard();
+  // The first sample not yet handed to the device.
+  std::int64_t renderPosition() const { return renderer_.handedOver(); }
+  // Where play's return is reckoned: see waitingCount.
+  std::int64_t returnPosition() const;
   static void fill(void* self, std::uint8_t* stream, int bytes);
 
   RequestQueue queue_;
   ToneRenderer renderer_;
-  std::deque<Sent> sent_;  // the game thread's view of what it queued
-  std::uint64_t placementsRead_ = 0;
+  ToneTimeline timeline_;  // the game thread's; what it placed
+  // The end of the last request placed, for the keeper.
+  std::atomic<std::int64_t> placedEnd_{0};
 
   const SdlLibrary* sdl_ = nullptr;
   std::uint32_t device_ = 0;

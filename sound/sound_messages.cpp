@@ -28,7 +28,6 @@ void SDLCALL logLine(void*, int, SDL_LogPriority, const char* message) {
 // libasound may call its handler from SDL's threads as well as ours.
 std::mutex probeMutex;
 bool holding = false;
-int heldCount = 0;
 char held[4096];
 int heldLength = 0;
 
@@ -53,7 +52,6 @@ void alsaMessage(const char* file, int line, const char* function, int err, cons
     writeLine(text, n);
     return;
   }
-  ++heldCount;
   int room = static_cast<int>(sizeof held) - heldLength;
   if (n <= room) {
     std::memcpy(held + heldLength, text, static_cast<std::size_t>(n));
@@ -93,7 +91,6 @@ void settleAudioProbe(bool opened, const char* sdlError) {
   // Without a device the probe goes on failing the same way (SDL looks
   // for new devices now and then): the line above has said it all.
   holding = !opened;
-  heldCount = 0;
   heldLength = 0;
 }
 

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
-
-#include "console/tone_generator.h"
 
 namespace sound {
 
-using console::kTickDenominator;
-using console::kTickNumerator;
 namespace {
 
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
@@ -27,63 +22,41 @@ std::int64_t samplesAt(std::int64_t nanos, int sampleRate) {
 }  // namespace
 
 ToneRenderer::ToneRenderer(RequestQueue& queue, int sampleRate, float amplitude)
-    : queue_(queue), sampleRate_(sampleRate), synth_(sampleRate, amplitude) {
-  std::int64_t numerator = std::int64_t{sampleRate} * kTickNumerator;
-  std::int64_t divisor = std::gcd(numerator, std::int64_t{kTickDenominator});
-  numerator_ = numerator / divisor;
-  denominator_ = kTickDenominator / divisor;
-}
-
-std::int64_t ToneRenderer::samplesOf(std::int64_t ticks) const {
-  return (ticks * numerator_ + denominator_ / 2) / denominator_;
-}
-
-void ToneRenderer::placeNext(std::int64_t position) {
-  RequestQueue::Request request;
-  if (!queue_.peek(request)) return;
-  if (haveRun_ && position == current_.end) {
-    runTicks_ += request.ticks;  // right after the previous one
-  } else {
-    runOrigin_ = position;  // the run had ended: a new one begins here
-    runTicks_ = request.ticks;
-    haveRun_ = true;
-  }
-  current_ = {request.hertz > 0 ? request.hertz : 0, position, runOrigin_ + samplesOf(runTicks_)};
-  queue_.take({current_.start, current_.end});
-}
+    : queue_(queue), sampleRate_(sampleRate), synth_(sampleRate, amplitude) {}
 
 void ToneRenderer::render(std::span<float> out, std::int64_t nowNanos) {
-  std::int64_t first = rendered_;
+  std::int64_t position = rendered_;
   auto buffer = static_cast<std::int64_t>(out.size());
-  learnSchedule(first, buffer, nowNanos);
+  handedOver_.store(position + buffer, std::memory_order_release);
+  learnSchedule(position, buffer, nowNanos);
 
-  std::int64_t position = first;
-  bool guard = guard_;
-  guard_ = false;
   while (!out.empty()) {
-    if (position >= current_.end && !guard) placeNext(position);
-    bool inRequest = position >= current_.start && position < current_.end;
-    std::int64_t until = inRequest ? current_.end : std::numeric_limits<std::int64_t>::max();
+    const RequestQueue::Request* request = queue_.front();
+    while (request != nullptr && request->end <= position) {
+      queue_.pop();
+      request = queue_.front();
+    }
+    // A request placed where the device has already been handed samples
+    // (the game thread was held up past its lead) sounds what is left.
+    bool inRequest = request != nullptr && request->start <= position;
+    std::int64_t until = request == nullptr ? std::numeric_limits<std::int64_t>::max()
+                         : inRequest        ? request->end
+                                            : request->start;
     auto count =
         static_cast<std::size_t>(std::min<std::int64_t>(until - position, static_cast<std::int64_t>(out.size())));
-    synth_.render(inRequest ? current_.hertz : 0, out.first(count));
+    synth_.render(inRequest ? request->hertz : 0, out.first(count));
     out = out.subspan(count);
     position += static_cast<std::int64_t>(count);
   }
   rendered_ = position;
-  publish({callbacks_, rendered_, haveRun_ ? current_.end : 0, schedule_, hold_});
+  publish({callbacks_, rendered_, schedule_, hold_});
 }
 
 void ToneRenderer::learnSchedule(std::int64_t first, std::int64_t buffer, std::int64_t nowNanos) {
   // A callback this long after the last one follows a pause or a stall:
   // the device's pace from before says nothing of it now.
   std::int64_t bufferNanos = buffer * kNanosPerSecond / sampleRate_;
-  // It may have run dry meanwhile, and a device that starts again may lose
-  // the first samples it gets: they are silence.
-  if (callbacks_ > 0 && nowNanos - lastNanos_ > kResumeGapBuffers * bufferNanos) {
-    windowFilled_ = 0;
-    guard_ = true;
-  }
+  if (callbacks_ > 0 && nowNanos - lastNanos_ > kResumeGapBuffers * bufferNanos) windowFilled_ = 0;
   lastNanos_ = nowNanos;
   ++callbacks_;
 
@@ -110,18 +83,12 @@ void ToneRenderer::learnSchedule(std::int64_t first, std::int64_t buffer, std::i
   }
 }
 
-void ToneRenderer::startStream() {
-  streamCallbacks_ = 0;
-  guard_ = true;
-}
-
 void ToneRenderer::publish(const Progress& p) {
   std::uint64_t s = sequence_.load(std::memory_order_relaxed);
   sequence_.store(s + 1, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_release);
   pCallbacks_.store(p.callbacks, std::memory_order_relaxed);
   pRenderedEnd_.store(p.renderedEnd, std::memory_order_relaxed);
-  pLastEnd_.store(p.lastEnd, std::memory_order_relaxed);
   pSchedule_.store(p.schedule, std::memory_order_relaxed);
   pHold_.store(p.hold, std::memory_order_relaxed);
   sequence_.store(s + 2, std::memory_order_release);
@@ -131,8 +98,7 @@ ToneRenderer::Progress ToneRenderer::progress() const {
   for (;;) {
     std::uint64_t before = sequence_.load(std::memory_order_acquire);
     Progress p{pCallbacks_.load(std::memory_order_relaxed), pRenderedEnd_.load(std::memory_order_relaxed),
-               pLastEnd_.load(std::memory_order_relaxed), pSchedule_.load(std::memory_order_relaxed),
-               pHold_.load(std::memory_order_relaxed)};
+               pSchedule_.load(std::memory_order_relaxed), pHold_.load(std::memory_order_relaxed)};
     std::atomic_thread_fence(std::memory_order_acquire);
     if ((before & 1) == 0 && sequence_.load(std::memory_order_relaxed) == before) return p;
   }
@@ -142,11 +108,6 @@ std::int64_t heardSample(const ToneRenderer::Progress& progress, std::int64_t no
   if (progress.callbacks == 0) return 0;
   std::int64_t heard = progress.schedule + samplesAt(nowNanos, sampleRate) - progress.hold;
   return std::min(heard, progress.renderedEnd);
-}
-
-std::int64_t ticksOfSamples(std::int64_t samples, int sampleRate) {
-  std::int64_t perTickNumerator = std::int64_t{sampleRate} * kTickNumerator;
-  return (samples * kTickDenominator + perTickNumerator - 1) / perTickNumerator;
 }
 
 }  // namespace sound

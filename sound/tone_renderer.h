@@ -1,11 +1,10 @@
 #pragma once
-// The audio callback's side of the tone generator. It takes the queued
-// requests in order and lays them on the device's sample timeline: a
-// request that is there when the previous one ends starts on the very next
-// sample, wherever the device's buffers begin; one that comes later starts
-// at the first sample not yet handed to the device. After each buffer it
-// publishes how far it got and the device's schedule, so that other threads
-// can tell what the ear has heard. It takes no lock, allocates nothing and
+// The audio callback's side of the tone generator. It renders the queued
+// requests at the samples the game thread placed them on, and silence
+// where none is placed; it decides nothing about where a request goes.
+// Before each buffer it publishes how far the device has been handed
+// samples, and after it the device's schedule, so that other threads can
+// tell what the ear has heard. It takes no lock, allocates nothing and
 // never waits.
 //
 // The schedule: a device takes its buffers at the pace it plays them, so the
@@ -35,9 +34,8 @@ class ToneRenderer {
   // the callback.
   void render(std::span<float> out, std::int64_t nowNanos);
   // Before a device stream (re)starts, while no callback runs: what the
-  // device holds is learnt anew, and the stream's first buffer is silence,
-  // which a new stream may lose.
-  void startStream();
+  // device holds is learnt anew.
+  void startStream() { streamCallbacks_ = 0; }
   // The least the device holds when it asks for more, in samples; any
   // thread, before or between streams.
   void setHoldFloor(std::int64_t samples) { holdFloor_.store(samples, std::memory_order_relaxed); }
@@ -46,7 +44,6 @@ class ToneRenderer {
   struct Progress {
     std::int64_t callbacks = 0;
     std::int64_t renderedEnd = 0;  // samples handed to the device so far
-    std::int64_t lastEnd = 0;      // end of the last request placed
     // The sample asked for less the samples of the steady clock, at the
     // least late of the recent callbacks.
     std::int64_t schedule = 0;
@@ -54,35 +51,24 @@ class ToneRenderer {
     std::int64_t hold = 0;
   };
   Progress progress() const;
-
-  int sampleRate() const { return sampleRate_; }
+  // The first sample not yet claimed by a callback; any thread. A callback
+  // claims its whole buffer before it looks at the queue, so a request
+  // placed a buffer past this is seen in time even by a callback that
+  // starts meanwhile.
+  std::int64_t handedOver() const { return handedOver_.load(std::memory_order_acquire); }
 
  private:
   void learnSchedule(std::int64_t first, std::int64_t buffer, std::int64_t nowNanos);
-  void placeNext(std::int64_t position);
-  std::int64_t samplesOf(std::int64_t ticks) const;
   void publish(const Progress& progress);
 
   RequestQueue& queue_;
   int sampleRate_;
   SquareSynth synth_;
-  // Samples per tick as a reduced fraction.
-  std::int64_t numerator_;
-  std::int64_t denominator_;
 
   // The callback's own state.
-  struct Current {
-    int hertz = 0;
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-  } current_;
-  bool haveRun_ = false;
-  std::int64_t runOrigin_ = 0;  // where the run of back-to-back requests began
-  std::int64_t runTicks_ = 0;   // its ticks so far: boundaries never drift
   std::int64_t rendered_ = 0;
   std::int64_t callbacks_ = 0;
   std::int64_t streamCallbacks_ = 0;
-  bool guard_ = false;
   std::int64_t firstNanos_ = 0;    // the stream's first callback
   std::int64_t streamOrigin_ = 0;  // and the first sample it was given
   std::int64_t burst_ = 0;         // how far its first callbacks ran ahead
@@ -98,14 +84,12 @@ class ToneRenderer {
 
   // Published by a sequence lock: odd while the callback writes.
   std::atomic<std::uint64_t> sequence_{0};
-  std::atomic<std::int64_t> pCallbacks_{0}, pRenderedEnd_{0}, pLastEnd_{0}, pSchedule_{0}, pHold_{0};
+  std::atomic<std::int64_t> pCallbacks_{0}, pRenderedEnd_{0}, pSchedule_{0}, pHold_{0};
+  std::atomic<std::int64_t> handedOver_{0};
 };
 
 // The sample the ear hears at nowNanos (of the steady clock): the hold
 // behind the device's schedule, and never past what the device was given.
 std::int64_t heardSample(const ToneRenderer::Progress& progress, std::int64_t nowNanos, int sampleRate);
-
-// Ticks, rounded up, that samples of the device's rate last.
-std::int64_t ticksOfSamples(std::int64_t samples, int sampleRate);
 
 }  // namespace sound

@@ -20,17 +20,19 @@ std::int64_t ToneTimeline::unitsOf(std::int64_t ticks) const {
   return (ticks * numerator_ + denominator_ / 2) / denominator_;
 }
 
-void ToneTimeline::add(int hertz, int ticks, std::int64_t now) {
-  if (ticks < 1) return;
-  if (end_ <= now) {  // run dry: a new run begins now
-    runOrigin_ = now;
+ToneTimeline::Placement ToneTimeline::add(int hertz, int ticks, std::int64_t next, std::int64_t lead) {
+  if (ticks < 1) return {};
+  if (end_ < next) {  // run dry: a new run begins
+    runOrigin_ = next + lead;
     runTicks_ = 0;
-    end_ = now;
+    end_ = runOrigin_;
   }
-  std::int64_t start = end_;
+  Placement placed{hertz > 0 ? hertz : 0, end_, 0};
   runTicks_ += ticks;
   end_ = runOrigin_ + unitsOf(runTicks_);
-  if (end_ > start) requests_.push_back({hertz > 0 ? hertz : 0, start, end_});
+  placed.end = end_;
+  if (placed.end > placed.start) requests_.push_back(placed);
+  return placed;
 }
 
 void ToneTimeline::dropUntil(std::int64_t now) {
@@ -62,14 +64,6 @@ std::int64_t ToneTimeline::nextBoundary(std::int64_t now) const {
     if (request.end > now) return request.end;
   }
   return kNever;
-}
-
-ToneTimeline::Stretch ToneTimeline::stretchAt(std::int64_t position) const {
-  for (const auto& request : requests_) {
-    if (request.start > position) return {0, request.start};
-    if (request.end > position) return {request.hertz, request.end};
-  }
-  return {};
 }
 
 }  // namespace sound

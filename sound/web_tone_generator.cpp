@@ -53,12 +53,9 @@ void WebToneGenerator::add(int hertz, int ticks) {
   }
   std::int64_t at = now();
   timeline_.dropUntil(at);
-  std::int64_t lead = at + sampleRate_ * kLeadMilliseconds / 1000;
-  bool running = timeline_.lastEnd() > at;
-  std::int64_t start = running ? timeline_.lastEnd() : lead;
-  timeline_.add(hertz, ticks, running ? at : lead);
-  if (hertz > 0 && timeline_.lastEnd() > start) {
-    leso_audio_queue(hertz, static_cast<double>(start), static_cast<double>(timeline_.lastEnd()));
+  auto placed = timeline_.add(hertz, ticks, at, sampleRate_ * kLeadMilliseconds / 1000);
+  if (placed.hertz > 0 && placed.end > placed.start) {
+    leso_audio_queue(placed.hertz, static_cast<double>(placed.start), static_cast<double>(placed.end));
   }
 }
 

@@ -7,16 +7,11 @@ namespace {
 
 class Screens : public GameFixture {};
 
-TEST_F(Screens, CreditLineIsFortyCharacters) {
-  EXPECT_EQ(creditLine().size(), 40u);
-  // Every character is a code-page letter, blank or mark: no byte outside it.
-  for (char c : creditLine()) EXPECT_GE(static_cast<unsigned char>(c), 32);
-}
-
 TEST_F(Screens, TitleScreen) {
   EXPECT_EQ(run({}, [this] { showTitleScreen(game); }), 1);
   EXPECT_TRUE(console::matchesGolden(screen(), golden("title")));
-  EXPECT_EQ(textAt(screen(), 9, 20, 40), creditLine());
+  // The credit line, forty characters from row 9, column 20.
+  EXPECT_EQ(textAt(screen(), 9, 20, 40), "Со слов летописцев деревни Лесогорьевки."_cp866);
 }
 
 TEST_F(Screens, TitleEndsOnAClearedGreyScreen) {

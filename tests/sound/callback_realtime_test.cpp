@@ -20,7 +20,9 @@
 
 #include "console/tune_player.h"
 #include "sound/request_queue.h"
+#include "sound/sdl_tone_generator.h"
 #include "sound/tone_renderer.h"
+#include "tests/sound/placed_requests.h"
 #include "tests/support/recording_tone_generator.h"
 #include "tests/support/tunes.h"
 
@@ -147,9 +149,9 @@ TEST(CallbackRealtimeTest, TheCountersSeeAnAllocationAndALock) {
 }
 
 TEST(CallbackRealtimeTest, RenderingATuneAllocatesFreesAndBlocksNothing) {
-  auto requests = victoryRequests();
+  auto requests = placedRequests(victoryRequests(), kDeviceSampleRate);
   RequestQueue queue(16);  // small: the game thread waits for room now and then
-  ToneRenderer renderer(queue, 48000, 0.25f);
+  ToneRenderer renderer(queue, kDeviceSampleRate, 0.25f);
   std::atomic<bool> done{false};
   std::atomic<std::int64_t> buffers{0};
 
@@ -167,19 +169,17 @@ TEST(CallbackRealtimeTest, RenderingATuneAllocatesFreesAndBlocksNothing) {
   });
 
   for (const auto& request : requests) {
-    while (!queue.push({request.hertz, request.ticks})) {
+    while (!queue.push(request)) {
       (void)renderer.progress();
+      (void)renderer.handedOver();
       std::this_thread::yield();
     }
   }
-  std::int64_t end = 0;
-  while (queue.pending() > 0 || renderer.progress().renderedEnd <= (end = renderer.progress().lastEnd)) {
-    std::this_thread::yield();
-  }
+  std::int64_t end = requests.back().end;
+  while (queue.pending() > 0 || renderer.progress().renderedEnd < end) std::this_thread::yield();
   done = true;
   callback.join();
 
-  EXPECT_GT(end, 290000) << "the whole tune went through the callback";
   EXPECT_EQ(allocations.load(), 0) << "allocations or frees in the callback";
   EXPECT_EQ(blockingCalls.load(), 0) << "locks, waits or sleeps in the callback";
 }

@@ -12,7 +12,9 @@
 
 #include "console/tune_player.h"
 #include "sound/request_queue.h"
+#include "sound/sdl_tone_generator.h"
 #include "sound/tone_renderer.h"
+#include "tests/sound/placed_requests.h"
 #include "tests/sound/sample_analysis.h"
 #include "tests/sound/spectrum.h"
 #include "tests/support/recording_tone_generator.h"
@@ -26,23 +28,25 @@ using console::ToneRequest;
 using console::kTickSeconds;
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kRate = kDeviceSampleRate;
 constexpr double kSamplesPerTick = kRate * kTickSeconds;
 
 using console::testing::victoryRequests;
 
 // Through the callback's renderer, in device-sized buffers.
 std::vector<float> render(const std::vector<ToneRequest>& requests) {
-  RequestQueue queue(requests.size());
-  for (const auto& r : requests) queue.push({r.hertz, r.ticks});
+  auto placed = placedRequests(requests, kRate);
+  RequestQueue queue(placed.size());
+  for (const auto& p : placed) queue.push(p);
   ToneRenderer renderer(queue, kRate, 0.25f);
+  auto end = static_cast<std::size_t>(placed.back().end);
   std::vector<float> samples;
   std::vector<float> buffer(1024);
-  while (queue.pending() > 0 || samples.size() < static_cast<std::size_t>(renderer.progress().lastEnd)) {
+  while (samples.size() < end) {
     renderer.render(buffer, 0);
     samples.insert(samples.end(), buffer.begin(), buffer.end());
   }
-  samples.resize(static_cast<std::size_t>(renderer.progress().lastEnd));
+  samples.resize(end);
   return samples;
 }
 

@@ -5,71 +5,73 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
-#include "console/tone_generator.h"
+#include "sound/sdl_tone_generator.h"
 
 namespace sound {
 
-using console::kTickDenominator;
-using console::kTickNumerator;
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kRate = kDeviceSampleRate;
 constexpr std::size_t kBuffer = 1024;
-
-// One tick at 48 kHz is 82.39 samples; 10 ticks 823.9, 64 ticks 5272.8.
-std::int64_t samplesOfTicks(std::int64_t ticks) {
-  return (ticks * kRate * kTickNumerator + kTickDenominator / 2) / kTickDenominator;
-}
 
 class ToneRendererTest : public ::testing::Test {
  protected:
-  void renderBuffers(int count) {
+  std::vector<float> renderBuffers(int count) {
+    std::vector<float> samples;
     std::vector<float> buffer(kBuffer);
-    for (int i = 0; i < count; ++i) renderer.render(buffer, 0);
+    for (int i = 0; i < count; ++i) {
+      renderer.render(buffer, 0);
+      samples.insert(samples.end(), buffer.begin(), buffer.end());
+    }
+    return samples;
   }
-  RequestQueue::Placement placed(std::uint64_t sequence) const { return queue.placementOf(sequence); }
 
   RequestQueue queue{64};
   ToneRenderer renderer{queue, kRate, 0.25f};
 };
 
-TEST_F(ToneRendererTest, RequestThereBeforeThePreviousIsRenderedStartsOnTheNextSample) {
-  queue.push({440, 20});  // 0 to 1648: ends inside the second buffer
-  renderBuffers(1);
-  EXPECT_EQ(placed(0).start, 0);
-  queue.push({0, 64});  // came after a buffer boundary, still in time
-  queue.push({660, 10});
-  renderBuffers(8);
-  EXPECT_EQ(placed(1).start, placed(0).end) << "joined where the tone ended, not at the buffer's start";
-  EXPECT_EQ(placed(2).start, placed(1).end);
-  // Reckoned from the start of the run: no rounding adds up.
-  EXPECT_EQ(placed(2).end, samplesOfTicks(94));
-}
-
-TEST_F(ToneRendererTest, RequestAfterTheTimelineRanDryStartsAtTheFirstSampleNotHandedOver) {
-  queue.push({440, 10});
-  renderBuffers(2);  // the tone ended in the first buffer, the second was silence
-  queue.push({550, 10});
-  renderBuffers(1);
-  EXPECT_EQ(placed(1).start, 2 * static_cast<std::int64_t>(kBuffer));
-  EXPECT_EQ(placed(1).end, 2 * static_cast<std::int64_t>(kBuffer) + samplesOfTicks(10));
-  EXPECT_EQ(renderer.progress().lastEnd, placed(1).end);
-}
-
-TEST_F(ToneRendererTest, SamplesFollowThePlacement) {
-  queue.push({0, 5});
-  queue.push({440, 5});
-  std::vector<float> buffer(kBuffer);
-  renderer.render(buffer, 0);
-  std::int64_t onset = placed(1).start;
-  std::int64_t end = placed(1).end;
-  for (std::int64_t i = 0; i < onset; ++i) ASSERT_EQ(buffer[static_cast<std::size_t>(i)], 0.0f) << i;
-  EXPECT_NE(buffer[static_cast<std::size_t>(onset) + 1], 0.0f);
-  for (std::int64_t i = end; i < static_cast<std::int64_t>(kBuffer); ++i) {
-    ASSERT_EQ(buffer[static_cast<std::size_t>(i)], 0.0f) << i;
+// Where sound begins and ends in samples: the first and one past the last
+// sample that is not 0 in [from, to).
+std::pair<std::size_t, std::size_t> soundIn(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+  std::size_t first = to, last = from;
+  for (std::size_t i = from; i < to; ++i) {
+    if (samples[i] != 0.0f) {
+      first = std::min(first, i);
+      last = i + 1;
+    }
   }
+  return {first, last};
+}
+
+TEST_F(ToneRendererTest, RequestsSoundAtTheirSamplesAcrossBufferBoundaries) {
+  // A tone over a buffer boundary, a gap, then one that starts mid-buffer
+  // right after a silence.
+  queue.push({440, 1000, 1500});
+  queue.push({0, 1500, 2100});
+  queue.push({660, 2100, 3000});
+  auto samples = renderBuffers(3);
+  // A band-limited square may sample 0 on its edges: allow a sample.
+  auto [first, last] = soundIn(samples, 0, 1800);
+  EXPECT_NEAR(double(first), 1000, 1);
+  EXPECT_NEAR(double(last), 1500, 1);
+  auto [second, end] = soundIn(samples, 1800, samples.size());
+  EXPECT_NEAR(double(second), 2100, 1);
+  EXPECT_NEAR(double(end), 3000, 1);
+  EXPECT_EQ(queue.pending(), 0u) << "every request rendered past is let go";
+  EXPECT_EQ(renderer.handedOver(), 3 * std::int64_t{kBuffer});
+}
+
+TEST_F(ToneRendererTest, ARequestPlacedWhereSamplesWereHandedOverSoundsWhatIsLeft) {
+  renderBuffers(1);
+  queue.push({440, 500, 1500});  // the device has samples up to 1024 already
+  auto samples = renderBuffers(1);
+  auto [first, last] = soundIn(samples, 0, samples.size());
+  EXPECT_LE(first, 1u);
+  EXPECT_NEAR(double(last), 1500 - 1024, 1);
 }
 
 TEST(HeardSampleTest, TheEarIsTheHoldBehindTheDevicesSchedule) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace sound {
 namespace {
 
@@ -37,33 +40,46 @@ TEST(ToneTimelineTest, CountsOnlyTonesNotStartedAndTicksOfTheToneSounding) {
   EXPECT_EQ(timeline.nextBoundary(61440), ToneTimeline::kNever);
 }
 
-TEST(ToneTimelineTest, RequestsQueueBehindTheLastAndARunDryTimelineStartsNow) {
+TEST(ToneTimelineTest, ARequestContinuesTheRunWhileItReachesNextAndOtherwiseStartsALeadAfterIt) {
   ToneTimeline timeline(kUnitsPerSecond);
-  timeline.add(440, 1, 100);  // 100 to 2148
-  timeline.add(550, 1, 500);  // still running: queued behind, 2148 to 4196
-  EXPECT_EQ(timeline.stretchAt(2147).hertz, 440);
-  EXPECT_EQ(timeline.stretchAt(2148).hertz, 550);
-  EXPECT_EQ(timeline.stretchAt(2148).end, 4196);
-
-  timeline.add(660, 1, 9000);  // ran dry: starts at 9000
-  EXPECT_EQ(timeline.stretchAt(5000).hertz, 0) << "nothing sounds between the runs";
-  EXPECT_EQ(timeline.stretchAt(5000).end, 9000);
-  EXPECT_EQ(timeline.stretchAt(9000).hertz, 660);
-  EXPECT_EQ(timeline.stretchAt(9000).end, 11048);
-  EXPECT_EQ(timeline.stretchAt(11048).end, ToneTimeline::kNever);
+  struct Case {
+    int hertz;
+    std::int64_t next;  // the first unit not yet committed
+    std::int64_t start;
+    std::int64_t end;
+  };
+  const Case cases[] = {
+      {440, 100, 600, 2648},     // nothing placed: a run starts the lead after next
+      {0, 2000, 2648, 4696},     // still ahead of next: continues exactly
+      {550, 4696, 4696, 6744},   // ends right at next: nothing committed past it, continues
+      {660, 6745, 7245, 9293},   // one unit late: ran dry, a new run
+      {770, 9000, 9293, 11341},  // behind the new run's end: continues it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("next " + std::to_string(c.next));
+    auto placed = timeline.add(c.hertz, 1, c.next, 500);
+    EXPECT_EQ(placed.hertz, c.hertz);
+    EXPECT_EQ(placed.start, c.start);
+    EXPECT_EQ(placed.end, c.end);
+  }
 }
 
 TEST(ToneTimelineTest, BoundariesInSamplesDoNotDriftOverATune) {
   ToneTimeline timeline(48000);
+  ToneTimeline::Placement placed;
+  std::int64_t position = 0;
   for (int note = 0; note < 49; ++note) {
-    timeline.add(1000, 64, 0);
-    timeline.add(0, 9, 0);
+    for (auto [hertz, ticks] : {std::pair{1000, 64}, std::pair{0, 9}}) {
+      placed = timeline.add(hertz, ticks, 0);
+      ASSERT_EQ(placed.start, position) << "back to back";
+      position = placed.end;
+      if (note == 0 && hertz != 0) {
+        EXPECT_EQ(placed.end, 5273);  // 5272.8
+      }
+    }
   }
   // 49 * 73 ticks = 3577 ticks = 3577 * 2048 * 48000 / 1193180 samples.
-  std::int64_t position = 0;
-  for (int stretches = 0; stretches < 98; ++stretches) position = timeline.stretchAt(position).end;
-  EXPECT_EQ(position, 294703);                 // 294702.7, rounded once
-  EXPECT_EQ(timeline.stretchAt(0).end, 5273);  // 5272.8
+  EXPECT_EQ(position, 294703);  // 294702.7, rounded once
 }
 
 TEST(ToneTimelineTest, DroppingForgetsOnlyWhatHasEnded) {
@@ -71,15 +87,15 @@ TEST(ToneTimelineTest, DroppingForgetsOnlyWhatHasEnded) {
   timeline.add(440, 1, 0);
   timeline.add(550, 1, 0);
   timeline.dropUntil(2048);
-  EXPECT_EQ(timeline.stretchAt(2048).hertz, 550);
   EXPECT_EQ(timeline.toneTicksLeft(2048), 1);
+  EXPECT_EQ(timeline.nextBoundary(0), 2048) << "the first tone is forgotten";
   timeline.dropUntil(4096);
   EXPECT_EQ(timeline.nextBoundary(0), ToneTimeline::kNever);
 }
 
 TEST(ToneTimelineTest, RequestsOfNoTicksAreDropped) {
   ToneTimeline timeline(kUnitsPerSecond);
-  timeline.add(440, 0, 0);
+  EXPECT_EQ(timeline.add(440, 0, 0).end, 0);
   timeline.add(440, -3, 0);
   EXPECT_EQ(timeline.waitingTones(-1), 0);
   EXPECT_EQ(timeline.nextBoundary(-1), ToneTimeline::kNever);
