@@ -1,5 +1,5 @@
 #pragma once
-// The DOS Cyrillic code page: the screen's character set. Game texts are
+// Code page 866, a Cyrillic code page: the screen's character set. Game texts are
 // written in UTF-8 in the sources and turned into code-page bytes at compile
 // time with the _cp866 literal, so no conversion ever runs per cell.
 
