@@ -31,6 +31,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from play_test import start_game  # noqa: E402
 from pty_program import PtyProgram  # noqa: E402
 from tmux_harness import TmuxGame  # noqa: E402
 
@@ -349,12 +350,7 @@ def test_play_to_the_village_and_leave(server):
             assert name not in environment, "%s reached the game" % name.decode()
         assert environment.get(b"LANG") == b"C.UTF-8", environment.get(b"LANG")
         assert not any(b"SDL" in k for k in environment), sorted(environment)
-        game.line("")
-        game.wait_text("Введите ваше имя", row=6)
-        game.line("Иван")
-        game.wait_text("[n]начать игру", row=6)
-        game.line("n")
-        game.wait_text("Сделано ходов", row=23)
+        start_game(game)
         game.line("e")
         game.wait_text("ты уверен(y/n)?")
         game.line("y")
