@@ -1,0 +1,136 @@
+"""The sound path against a private sound server that goes away: killed in
+the middle of a tune, the tune keeps its time in silence and the program
+exits when it would have ended; killed and started again between tunes, the
+next tune sounds whole. PulseAudio always, PipeWire where it can run here
+(killed only: after a restart, the recording of PipeWire's null sink loses
+the stream after a few tones, which is still to be understood).
+
+    sound_server_test.py TUNE_PROBE GAME
+
+TUNE_PROBE plays the ending tunes as the game does (tests/sound/tune_probe.cpp).
+Exits 77 when no server can be started here."""
+
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sound_servers import SoundServers, missing_tools  # noqa: E402
+from tune_samples import spans_of, tone_lengths, tune_seconds  # noqa: E402
+
+GUARD = 30.0  # stops a hanging test; never a speed check
+# Past the tune's end, an exit later than this is a hang, not a slow machine.
+HANG = 10.0
+DRIVERS = {"pulseaudio": None, "pipewire": "pipewire"}  # PulseAudio is SDL's own choice
+
+
+class TuneProbe:
+    def __init__(self, binary, servers, name):
+        env = {k: v for k, v in servers.env.items() if not k.startswith(("SDL_", "SSH_"))}
+        if DRIVERS[name]:
+            env["SDL_AUDIODRIVER"] = DRIVERS[name]
+        self.process = subprocess.Popen([binary], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        ready = self.line("ready")
+        assert ready.split()[1] == name, "the probe opened %r, not %s" % (ready, name)
+
+    def line(self, word):
+        deadline = time.monotonic() + GUARD + HANG
+        while True:
+            ready, _, _ = select.select([self.process.stdout], [], [], max(deadline - time.monotonic(), 0))
+            assert ready, "no %r line from the probe" % word
+            text = self.process.stdout.readline()
+            assert text, "the probe ended before its %r line" % word
+            if text.startswith(word + " "):
+                return text.strip()
+
+    def play(self, tune):
+        self.process.stdin.write(tune + "\n")
+
+    def close(self):
+        self.process.stdin.close()
+        closed = int(self.line("closed").split()[1])
+        assert self.process.wait(timeout=GUARD) == 0
+        return closed
+
+
+def sounding(recording):
+    """Waits until the recording holds sound (the tune has begun)."""
+    deadline = time.monotonic() + GUARD
+    while time.monotonic() < deadline:
+        recording.drain()
+        data = recording.data
+        if any(data[i:i + 4] != b"\0\0\0\0" for i in range(0, len(data) - 3, 4)):
+            return
+        time.sleep(0.02)
+    raise AssertionError("the tune never sounded")
+
+
+def test_killed_mid_tune(probe_binary, servers, name):
+    # The recording keeps the null sink awake, as a real device is.
+    recording = servers.recorder(name)
+    probe = TuneProbe(probe_binary, servers, name)
+    probe.play("victory")
+    sounding(recording)
+    servers.end(name, signal.SIGKILL)
+    recording.stop()
+    played = probe.line("played").split()
+    start, returned = int(played[2]), int(played[3])
+    closed = probe.close()
+    seconds = tune_seconds("victory")
+    # The tune kept its time: not cut short, and no hang.
+    assert (returned - start) / 1e9 > seconds - 0.3, "the tune ended early: %.2f s of %.2f" % (
+        (returned - start) / 1e9, seconds)
+    assert (closed - start) / 1e9 < seconds + HANG, "the program hung after the server died"
+    print("  %s killed mid-tune: the last play returned %.2f s after the first began (the tune lasts %.2f s), "
+          "the device was released %.2f s later" % (name, (returned - start) / 1e9, seconds, (closed - returned) / 1e9))
+
+
+def test_restarted_between_tunes(probe_binary, servers, name):
+    probe = TuneProbe(probe_binary, servers, name)
+    servers.end(name, signal.SIGKILL)
+    servers.start(name)
+    recording = servers.recorder(name)
+    probe.play("victory")
+    probe.line("played")
+    probe.close()
+    spans = spans_of(recording.stop())
+    lengths = [s[1] - s[0] for s in spans]
+    ideal = tone_lengths("victory")
+    assert len(spans) == len(ideal), "%d of %d tones sounded: %s" % (len(spans), len(ideal), lengths)
+    # The first tone may lose the samples a new stream drops at its start.
+    cut = [k for k, (got, want) in enumerate(zip(lengths, ideal)) if abs(got - want) > (200 if k == 0 else 2)]
+    assert not cut, "tones cut: %s" % [(k, lengths[k], ideal[k]) for k in cut]
+    print("  %s restarted at a prompt: the next tune sounded all its %d tones" % (name, len(spans)))
+
+
+def main():
+    probe_binary, _game = (os.path.abspath(a) for a in sys.argv[1:3])
+    names = [name for name in ("pulseaudio", "pipewire") if not missing_tools(name)]
+    if "pulseaudio" not in names:
+        print("SKIP: PulseAudio is not installed here (tools/setup.sh installs it)")
+        sys.exit(77)
+    failed = 0
+    cases = [(name, test_killed_mid_tune) for name in names] + [("pulseaudio", test_restarted_between_tunes)]
+    for name, test in cases:
+        with tempfile.TemporaryDirectory(prefix="leso-sound-") as runtime:
+            servers = SoundServers(runtime)
+            began = time.time()
+            try:
+                servers.start(name)
+                test(probe_binary, servers, name)
+                print("PASS %s %s (%.1f s)" % (test.__name__, name, time.time() - began))
+            except Exception as e:  # report every failure, then go on
+                failed += 1
+                print("FAIL %s %s: %s" % (test.__name__, name, e))
+            finally:
+                servers.end(None)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
