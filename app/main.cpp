@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/library_messages.h"
 #include "app/local_clock.h"
 #include "app/play_game.h"
 #include "app/stderr_capture.h"
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
     app::StderrCapture capture;
     terminal = terminal::openTerminal(error);
     if (!terminal) {
-      capture.release();
+      app::reportLibraryMessages(capture.release(), "", std::getenv("LESOGORYEVKA_SOUND_LOG"));
       std::fprintf(stderr, "lesogoryevka: %s\n", error.c_str());
       return 1;
     }
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     status = app::playGame(*terminal, *generator, clock, error);
     generator.reset();
     terminal.reset();
-    capture.release();
+    app::reportLibraryMessages(capture.release(), sound::soundPathName(), std::getenv("LESOGORYEVKA_SOUND_LOG"));
   }
   if (!error.empty()) std::fprintf(stderr, "lesogoryevka: %s\n", error.c_str());
   return status;

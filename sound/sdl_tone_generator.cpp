@@ -8,6 +8,7 @@
 #include "sound/audio_thread_priority.h"
 #include "sound/sdl_library.h"
 #include "sound/sound_messages.h"
+#include "sound/tone_generator_factory.h"
 
 namespace sound {
 namespace {
@@ -43,6 +44,7 @@ constexpr std::int64_t kStallNanos = 250'000'000;
 // it has longer; a tune's time is kept from its last callback either way.
 constexpr std::int64_t kStartCallbacks = 8;
 constexpr std::int64_t kStartNanos = 2'500'000'000;
+constexpr std::int64_t kSettleNanos = 500'000'000;
 // How long a tune waits for the device to open before its time runs on
 // without it; a device that opens later takes up the tune where it is.
 constexpr std::int64_t kOpenWaitNanos = 300'000'000;
@@ -129,6 +131,7 @@ std::uint32_t SdlToneGenerator::openStream(SDL_AudioSpec& obtained) {
 void SdlToneGenerator::learnDevice(const SDL_AudioSpec& obtained) {
   const char* driver = sdl_->getCurrentAudioDriver();
   driver_.store(driver != nullptr ? driver : "", std::memory_order_release);
+  noteSoundPath(driverName());
   bufferFrames_.store(obtained.samples, std::memory_order_release);
   renderer_.setHoldFloor(holdFloorOf(driverName(), obtained.samples));
 }
@@ -240,8 +243,13 @@ void SdlToneGenerator::watchFromNow() {
   seenCallbacks_ = renderer_.progress().callbacks;
   wokeCallbacks_ = seenCallbacks_;
   seenNanos_ = steadyNanos();
+  wokeNanos_ = seenNanos_;
   seenSample_ = renderer_.handedOver();
   wokeSample_ = seenSample_;
+}
+
+bool SdlToneGenerator::settled(std::int64_t callbacks, std::int64_t now) const {
+  return callbacks - wokeCallbacks_ > kStartCallbacks && now - wokeNanos_ > kSettleNanos;
 }
 
 void SdlToneGenerator::watch(std::unique_lock<std::mutex>& lock) {
@@ -258,7 +266,7 @@ void SdlToneGenerator::watch(std::unique_lock<std::mutex>& lock) {
   // callbacks just stop.
   if (sdl_->getAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
     lose(renderer_.handedOver(), now, lock);
-  } else if (now - seenNanos_ > (callbacks - wokeCallbacks_ > kStartCallbacks ? kStallNanos : kStartNanos)) {
+  } else if (now - seenNanos_ > (settled(callbacks, now) ? kStallNanos : kStartNanos)) {
     lose(seenSample_, seenNanos_, lock);
   }
 }

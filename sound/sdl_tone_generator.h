@@ -104,6 +104,7 @@ class SdlToneGenerator final : public ToneGenerator {
   void reopen(std::int64_t from, std::unique_lock<std::mutex>& lock);
   void watchFromNow();
   void watch(std::unique_lock<std::mutex>& lock);
+  bool settled(std::int64_t callbacks, std::int64_t now) const;
   void lose(std::int64_t sample, std::int64_t nanos, std::unique_lock<std::mutex>& lock);
   void runByClock(std::int64_t sample, std::int64_t fromNanos);
   bool idle() const;
@@ -147,10 +148,11 @@ class SdlToneGenerator final : public ToneGenerator {
   bool playing_ = false;   // requests are queued or sounding
   bool stilled_ = false;   // between tunes: see stillsByLock
   bool reopened_ = false;  // in this tune: at most once per tune
-  // The keeper's watch over a running device: its callbacks and the
-  // sample handed over when it was asked to run, the callbacks it last saw, when, and the sample handed
+  // The keeper's watch over a running device: its callbacks, the time and
+  // the sample handed over when it was asked to run, the callbacks it last saw, when, and the sample handed
   // over then.
   std::int64_t wokeCallbacks_ = 0;
+  std::int64_t wokeNanos_ = 0;
   std::int64_t wokeSample_ = 0;
   std::int64_t seenCallbacks_ = 0;
   std::int64_t seenNanos_ = 0;

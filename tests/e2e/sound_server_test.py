@@ -3,7 +3,9 @@ the middle of a tune, the tune keeps its time in silence and the program
 exits when it would have ended; killed and started again between tunes, the
 next tune sounds whole. PulseAudio always, PipeWire where it can run here
 (killed only: after a restart, the recording of PipeWire's null sink loses
-the stream after a few tones, which is still to be understood).
+the stream after a few tones, which is still to be understood). And on the
+ALSA path, what libasound says comes after the game in one line, in full in
+the file LESOGORYEVKA_SOUND_LOG names.
 
     sound_server_test.py TUNE_PROBE GAME
 
@@ -19,6 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_program import PtyProgram  # noqa: E402
 from sound_servers import SoundServers, missing_tools  # noqa: E402
 from tune_samples import spans_of, tone_lengths, tune_seconds  # noqa: E402
 
@@ -108,21 +111,53 @@ def test_restarted_between_tunes(probe_binary, servers, name):
     print("  %s restarted at a prompt: the next tune sounded all its %d tones" % (name, len(spans)))
 
 
+def test_alsa_messages_after_the_game(game, servers, name):
+    # SDL's ALSA driver into the server through ALSA's pulse plugin: libasound
+    # lists the cards it cannot find at every open.
+    log = os.path.join(servers.runtime, "sound.log")
+    env = {k: v for k, v in servers.env.items() if not k.startswith(("SDL_", "SSH_"))}
+    env.update(TERM="xterm-256color", LANG="C.UTF-8", SDL_AUDIODRIVER="alsa", LESOGORYEVKA_SOUND_LOG=log)
+    program = PtyProgram([game], env)
+    try:
+        program.wait_for("ENTER".encode())
+        os.write(program.master, b"\r")
+        program.wait_for("Введите ваше имя".encode())
+        os.write(program.master, "Тест\r".encode())
+        program.wait_for("[n]начать игру".encode())
+        os.write(program.master, b"e\r")
+        program.wait_until(lambda: program.output.count(b"lesogoryevka:") and program.output.endswith(b"\n"),
+                           "the line after the game")
+        _, status = os.waitpid(program.pid, 0)
+        program.pid = None
+    finally:
+        if program.pid is not None:
+            program.end()
+    assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, status
+    after = program.output[program.output.index(b"lesogoryevka:"):].decode()
+    assert after.count("\n") == 1 and "звук (alsa): ALSA:" in after, repr(after)
+    with open(log) as f:
+        full = f.read()
+    assert full.count("\n") > 1 and "cannot find card" in full, full[:400]
+    print("  %s via ALSA: after the game %r; %d lines in the log" % (name, after.strip(), full.count("\n")))
+
+
 def main():
-    probe_binary, _game = (os.path.abspath(a) for a in sys.argv[1:3])
+    probe_binary, game = (os.path.abspath(a) for a in sys.argv[1:3])
     names = [name for name in ("pulseaudio", "pipewire") if not missing_tools(name)]
     if "pulseaudio" not in names:
         print("SKIP: PulseAudio is not installed here (tools/setup.sh installs it)")
         sys.exit(77)
     failed = 0
-    cases = [(name, test_killed_mid_tune) for name in names] + [("pulseaudio", test_restarted_between_tunes)]
-    for name, test in cases:
+    cases = [(name, test_killed_mid_tune, probe_binary) for name in names]
+    cases += [("pulseaudio", test_restarted_between_tunes, probe_binary),
+              ("pulseaudio", test_alsa_messages_after_the_game, game)]
+    for name, test, binary in cases:
         with tempfile.TemporaryDirectory(prefix="leso-sound-") as runtime:
             servers = SoundServers(runtime)
             began = time.time()
             try:
                 servers.start(name)
-                test(probe_binary, servers, name)
+                test(binary, servers, name)
                 print("PASS %s %s (%.1f s)" % (test.__name__, name, time.time() - began))
             except Exception as e:  # report every failure, then go on
                 failed += 1
