@@ -272,6 +272,7 @@ void SdlToneGenerator::watch(std::unique_lock<std::mutex>& lock) {
 }
 
 void SdlToneGenerator::lose(std::int64_t sample, std::int64_t nanos, std::unique_lock<std::mutex>& lock) {
+  losses_.fetch_add(1, std::memory_order_relaxed);
   runByClock(sample, nanos);
   shutDown(lock);
   // A stream found dead before the tune began to sound is opened again

@@ -88,8 +88,10 @@ class SdlToneGenerator final : public ToneGenerator {
   int bufferFrames() const { return bufferFrames_.load(std::memory_order_acquire); }
   ToneRenderer::Progress progress() const { return renderer_.progress(); }
   std::int64_t heardNow() const;
-  // How often the device was opened again after the first time.
+  // How often the device was opened again after the first time, and how
+  // often it was found lost.
   int reopenCount() const { return reopens_.load(std::memory_order_relaxed); }
+  int lossCount() const { return losses_.load(std::memory_order_relaxed); }
 
  private:
   void openAndKeep();
@@ -141,6 +143,7 @@ class SdlToneGenerator final : public ToneGenerator {
   std::atomic<int> bufferFrames_{0};
   std::atomic<State> state_{State::Opening};
   std::atomic<int> reopens_{0};
+  std::atomic<int> losses_{0};
 
   std::mutex mutex_;  // never taken by the callback
   std::condition_variable changed_;

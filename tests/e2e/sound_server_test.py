@@ -1,9 +1,8 @@
 """The sound path against a private sound server that goes away: killed in
 the middle of a tune, the tune keeps its time in silence and the program
 exits when it would have ended; killed and started again between tunes, the
-next tune sounds whole. PulseAudio always, PipeWire where it can run here
-(killed only: after a restart, the recording of PipeWire's null sink loses
-the stream after a few tones, which is still to be understood). And on the
+next tune sounds whole. PulseAudio always, PipeWire where it can run here.
+And on the
 ALSA path, what libasound says comes after the game in one line, in full in
 the file LESOGORYEVKA_SOUND_LOG names.
 
@@ -65,7 +64,6 @@ def sounding(recording):
     """Waits until the recording holds sound (the tune has begun)."""
     deadline = time.monotonic() + GUARD
     while time.monotonic() < deadline:
-        recording.drain()
         data = recording.data
         if any(data[i:i + 4] != b"\0\0\0\0" for i in range(0, len(data) - 3, 4)):
             return
@@ -100,11 +98,13 @@ def test_restarted_between_tunes(probe_binary, servers, name):
     recording = servers.recorder(name)
     probe.play("victory")
     probe.line("played")
+    probe.play("driver")
+    device = probe.line("driver")
     probe.close()
     spans = spans_of(recording.stop())
     lengths = [s[1] - s[0] for s in spans]
     ideal = tone_lengths("victory")
-    assert len(spans) == len(ideal), "%d of %d tones sounded: %s" % (len(spans), len(ideal), lengths)
+    assert len(spans) == len(ideal), "%d of %d tones sounded (%s): %s" % (len(spans), len(ideal), device, lengths)
     # The first tone may lose the samples a new stream drops at its start.
     cut = [k for k, (got, want) in enumerate(zip(lengths, ideal)) if abs(got - want) > (200 if k == 0 else 2)]
     assert not cut, "tones cut: %s" % [(k, lengths[k], ideal[k]) for k in cut]
@@ -149,8 +149,8 @@ def main():
         sys.exit(77)
     failed = 0
     cases = [(name, test_killed_mid_tune, probe_binary) for name in names]
-    cases += [("pulseaudio", test_restarted_between_tunes, probe_binary),
-              ("pulseaudio", test_alsa_messages_after_the_game, game)]
+    cases += [(name, test_restarted_between_tunes, probe_binary) for name in names]
+    cases += [("pulseaudio", test_alsa_messages_after_the_game, game)]
     for name, test, binary in cases:
         with tempfile.TemporaryDirectory(prefix="leso-sound-") as runtime:
             servers = SoundServers(runtime)

@@ -13,8 +13,10 @@ ends them from a shell; tools/sound_servers.sh does the same.
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
+import threading
 import time
 
 GUARD = 20.0  # stops a hanging start; never a speed check
@@ -143,31 +145,34 @@ class SoundServers:
 
 
 class Recording:
+    """Reads the recorder's output as it comes: a recorder whose pipe is
+    full stops recording (and no longer answers its end)."""
+
     def __init__(self, argv, env):
         self.process = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE)
-        self.data = bytearray()
-        os.set_blocking(self.process.stdout.fileno(), False)
+        self.chunks = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
 
-    def drain(self):
-        try:
-            while True:
-                chunk = self.process.stdout.read(1 << 16)
-                if not chunk:
-                    break
-                self.data += chunk
-        except (BlockingIOError, TypeError):
-            pass
+    def _read(self):
+        while True:
+            chunk = os.read(self.process.stdout.fileno(), 1 << 16)
+            if not chunk:
+                return
+            self.chunks.append(chunk)
+
+    @property
+    def data(self):
+        return b"".join(self.chunks)
 
     def stop(self):
         """The samples recorded, as floats."""
-        import struct
-        self.drain()
         self.process.terminate()
-        self.process.wait()
-        os.set_blocking(self.process.stdout.fileno(), True)
-        self.data += self.process.stdout.read()
-        count = len(self.data) // 4
-        return struct.unpack("<%df" % count, bytes(self.data[:count * 4]))
+        self.process.wait(timeout=GUARD)
+        self.reader.join(timeout=GUARD)
+        data = self.data
+        count = len(data) // 4
+        return struct.unpack("<%df" % count, data[:count * 4])
 
 
 def main():

@@ -5,7 +5,8 @@
 //   ready DRIVER            once the device has opened (or "ready none")
 //   played TUNE START END   the tune's first play began and its last returned
 //   closed AT               at end of input, once the device is released
-// A line "driver" prints the driver of the device's last opening.
+// A line "driver" prints the driver of the device's last opening, how often
+// it was opened again and how often it was found lost.
 
 #include <time.h>
 
@@ -36,7 +37,8 @@ int main() {
     console::TunePlayer player(generator);
     for (std::string line; std::getline(std::cin, line);) {
       if (line == "driver") {
-        std::printf("driver %s reopens %d\n", generator.device().driverName(), generator.device().reopenCount());
+        auto& device = generator.device();
+        std::printf("driver %s reopens %d losses %d\n", device.driverName(), device.reopenCount(), device.lossCount());
         continue;
       }
       long long start = monotonicNanos();
