@@ -262,10 +262,11 @@ void SdlToneGenerator::watch(std::unique_lock<std::mutex>& lock) {
     seenSample_ = renderer_.handedOver();
   }
   // SDL tells of a stream its server dropped (and goes on calling back on
-  // its own pace); where the server's client library calls back, the
-  // callbacks just stop.
+  // its own pace, or, where the server's client library calls back, tells
+  // it only later); otherwise the callbacks just stop. Either way the time
+  // goes on from the last callback seen.
   if (sdl_->getAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
-    lose(renderer_.handedOver(), now, lock);
+    lose(seenSample_, seenNanos_, lock);
   } else if (now - seenNanos_ > (settled(callbacks, now) ? kStallNanos : kStartNanos)) {
     lose(seenSample_, seenNanos_, lock);
   }
@@ -366,7 +367,15 @@ void SdlToneGenerator::tone(int hertz, int ticks) {
   // have claimed the next buffer already, and a device that starts again
   // may lose the first samples it gets.
   std::int64_t lead = 2 * std::int64_t{bufferFrames()};
-  auto placed = timeline_.add(hertz, ticks, position(), lead);
+  std::int64_t next = position();
+  std::int64_t end = placedEnd_.load(std::memory_order_relaxed);
+  // A device found lost only a while after it stopped held play back
+  // meanwhile: the tune goes on where it would have been, not after the
+  // wait (a play placed once the last one has returned continues its run).
+  if (byClock_.load(std::memory_order_acquire) && next > end && next - end <= samplesIn(kStartNanos + kStallNanos)) {
+    next = end;
+  }
+  auto placed = timeline_.add(hertz, ticks, next, lead);
   if (placed.end <= placed.start) return;
   if (placed.start != placedEnd_.load(std::memory_order_relaxed)) {
     runStart_.store(placed.start, std::memory_order_release);

@@ -77,18 +77,21 @@ def test_killed_mid_tune(probe_binary, servers, name):
     probe = TuneProbe(probe_binary, servers, name)
     probe.play("victory")
     sounding(recording)
+    heard = time.monotonic_ns()
     servers.end(name, signal.SIGKILL)
+    killed = time.monotonic_ns()
     recording.stop()
     played = probe.line("played").split()
     start, returned = int(played[2]), int(played[3])
     closed = probe.close()
     seconds = tune_seconds("victory")
-    # The tune kept its time: not cut short, and no hang.
-    assert (returned - start) / 1e9 > seconds - 0.3, "the tune ended early: %.2f s of %.2f" % (
-        (returned - start) / 1e9, seconds)
-    assert (closed - start) / 1e9 < seconds + HANG, "the program hung after the server died"
-    print("  %s killed mid-tune: the last play returned %.2f s after the first began (the tune lasts %.2f s), "
-          "the device was released %.2f s later" % (name, (returned - start) / 1e9, seconds, (closed - returned) / 1e9))
+    # The tune kept its time from its first sound: not cut short, and no hang.
+    lasted = (returned - heard) / 1e9
+    assert lasted > seconds - 0.5, "the tune ended early: %.2f s of %.2f" % (lasted, seconds)
+    assert (closed - heard) / 1e9 < seconds + HANG, "the program hung after the server died"
+    print("  %s killed mid-tune (first sound %.2f s after the first play began, the server gone %.2f s later): "
+          "the device was released %+.2f s from the tune's end" % (
+              name, (heard - start) / 1e9, (killed - heard) / 1e9, (closed - heard) / 1e9 - seconds))
 
 
 def test_restarted_between_tunes(probe_binary, servers, name):
