@@ -491,7 +491,7 @@ def resident_kib(pid):
     return 0
 
 
-def part_idle(binary, settle=1.5, window=3.0):
+def part_idle(binary, settle=3.0, window=3.0):
     print("at the name prompt, after %.1f s: wake-ups of all the game's threads (over %.0f s) and memory:"
           % (settle, window))
     for name, env in paths().items():

@@ -73,10 +73,11 @@ std::int64_t holdFloorOf(std::string_view driver, int bufferFrames) {
 }
 
 bool stillsByLock(std::string_view driver) {
-  // Where SDL's own thread calls back and waits on the device's lock;
-  // PipeWire's backend calls back from the client library's loop, which
-  // the lock would stop for good.
-  return driver == "pulseaudio" || driver == "alsa" || driver == "disk";
+  // Where SDL's own thread calls back and waits on the device's lock, and
+  // nothing else of SDL's wakes: PipeWire's backend calls back from the
+  // client library's loop, which the lock would stop for good, and SDL's
+  // ALSA driver looks for new cards ten times a second while it is up.
+  return driver == "pulseaudio" || driver == "disk";
 }
 
 SdlToneGenerator::SdlToneGenerator()
