@@ -27,18 +27,21 @@ from tune_samples import spans_of, tone_lengths, tune_seconds  # noqa: E402
 GUARD = 30.0  # stops a hanging test; never a speed check
 # Past the tune's end, an exit later than this is a hang, not a slow machine.
 HANG = 10.0
-DRIVERS = {"pulseaudio": None, "pipewire": "pipewire"}  # PulseAudio is SDL's own choice
+# Each sound path: the server it plays into and the SDL driver it asks for
+# (None: SDL's own choice, which is PulseAudio where it answers).
+PATHS = {"pulseaudio": ("pulseaudio", None), "pipewire": ("pipewire", "pipewire"), "alsa": ("pulseaudio", "alsa")}
 
 
 class TuneProbe:
-    def __init__(self, binary, servers, name):
+    def __init__(self, binary, servers, path):
         env = {k: v for k, v in servers.env.items() if not k.startswith(("SDL_", "SSH_"))}
-        if DRIVERS[name]:
-            env["SDL_AUDIODRIVER"] = DRIVERS[name]
+        driver = PATHS[path][1]
+        if driver:
+            env["SDL_AUDIODRIVER"] = driver
         self.process = subprocess.Popen([binary], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True, bufsize=1)
         ready = self.line("ready")
-        assert ready.split()[1] == name, "the probe opened %r, not %s" % (ready, name)
+        assert ready.split()[1] == path, "the probe opened %r, not %s" % (ready, path)
 
     def line(self, word):
         deadline = time.monotonic() + GUARD + HANG
@@ -61,60 +64,71 @@ class TuneProbe:
 
 
 def sounding(recording):
-    """Waits until the recording holds sound (the tune has begun)."""
+    """Waits until the recording holds sound (the tune has begun); when."""
     deadline = time.monotonic() + GUARD
     while time.monotonic() < deadline:
         data = recording.data
         if any(data[i:i + 4] != b"\0\0\0\0" for i in range(0, len(data) - 3, 4)):
-            return
+            return time.monotonic_ns()
         time.sleep(0.02)
     raise AssertionError("the tune never sounded")
 
 
-def test_killed_mid_tune(probe_binary, servers, name):
+def killed_mid_tune(probe_binary, servers, path, tune="victory"):
+    """Kills the server once the tune sounds. Returns how long the tune
+    lasted from its first sound to the last play's return, and when the
+    device was released, from the tune's end, in seconds."""
+    server = PATHS[path][0]
     # The recording keeps the null sink awake, as a real device is.
-    recording = servers.recorder(name)
-    probe = TuneProbe(probe_binary, servers, name)
-    probe.play("victory")
-    sounding(recording)
-    heard = time.monotonic_ns()
-    servers.end(name, signal.SIGKILL)
-    killed = time.monotonic_ns()
+    recording = servers.recorder(server)
+    probe = TuneProbe(probe_binary, servers, path)
+    probe.play(tune)
+    heard = sounding(recording)
+    servers.end(server, signal.SIGKILL)
     recording.stop()
-    played = probe.line("played").split()
-    start, returned = int(played[2]), int(played[3])
+    returned = int(probe.line("played").split()[3])
     closed = probe.close()
-    seconds = tune_seconds("victory")
-    # The tune kept its time from its first sound: not cut short, and no hang.
-    lasted = (returned - heard) / 1e9
-    assert lasted > seconds - 0.5, "the tune ended early: %.2f s of %.2f" % (lasted, seconds)
-    assert (closed - heard) / 1e9 < seconds + HANG, "the program hung after the server died"
-    print("  %s killed mid-tune (first sound %.2f s after the first play began, the server gone %.2f s later): "
-          "the device was released %+.2f s from the tune's end" % (
-              name, (heard - start) / 1e9, (killed - heard) / 1e9, (closed - heard) / 1e9 - seconds))
+    return (returned - heard) / 1e9, (closed - heard) / 1e9 - tune_seconds(tune)
 
 
-def test_restarted_between_tunes(probe_binary, servers, name):
-    probe = TuneProbe(probe_binary, servers, name)
-    servers.end(name, signal.SIGKILL)
-    servers.start(name)
-    recording = servers.recorder(name)
-    probe.play("victory")
+def restarted_between_tunes(probe_binary, servers, path, tune="victory"):
+    """Kills the server at a prompt and starts it again, then plays the tune.
+    Returns the tones recorded and those cut (the first may lose the samples
+    a new stream drops at its start), with what the probe says of its device."""
+    server = PATHS[path][0]
+    probe = TuneProbe(probe_binary, servers, path)
+    servers.end(server, signal.SIGKILL)
+    servers.start(server)
+    recording = servers.recorder(server)
+    probe.play(tune)
     probe.line("played")
     probe.play("driver")
     device = probe.line("driver")
     probe.close()
     spans = spans_of(recording.stop())
     lengths = [s[1] - s[0] for s in spans]
-    ideal = tone_lengths("victory")
-    assert len(spans) == len(ideal), "%d of %d tones sounded (%s): %s" % (len(spans), len(ideal), device, lengths)
-    # The first tone may lose the samples a new stream drops at its start.
+    ideal = tone_lengths(tune)
     cut = [k for k, (got, want) in enumerate(zip(lengths, ideal)) if abs(got - want) > (200 if k == 0 else 2)]
-    assert not cut, "tones cut: %s" % [(k, lengths[k], ideal[k]) for k in cut]
-    print("  %s restarted at a prompt: the next tune sounded all its %d tones" % (name, len(spans)))
+    return len(spans), len(ideal), cut, device, lengths
 
 
-def test_alsa_messages_after_the_game(game, servers, name):
+def test_killed_mid_tune(probe_binary, servers, path):
+    lasted, released = killed_mid_tune(probe_binary, servers, path)
+    seconds = tune_seconds("victory")
+    # The tune kept its time from its first sound: not cut short, and no hang.
+    assert lasted > seconds - 0.5, "the tune ended early: %.2f s of %.2f" % (lasted, seconds)
+    assert released < HANG, "the program hung after the server died"
+    print("  %s killed mid-tune: the device was released %+.2f s from the tune's end" % (path, released))
+
+
+def test_restarted_between_tunes(probe_binary, servers, path):
+    count, expected, cut, device, lengths = restarted_between_tunes(probe_binary, servers, path)
+    assert count == expected, "%d of %d tones sounded (%s): %s" % (count, expected, device, lengths)
+    assert not cut, "tones cut (%s): %s" % (device, [(k, lengths[k]) for k in cut])
+    print("  %s restarted at a prompt: the next tune sounded all its %d tones" % (path, count))
+
+
+def test_alsa_messages_after_the_game(game, servers, path):
     # SDL's ALSA driver into the server through ALSA's pulse plugin: libasound
     # lists the cards it cannot find at every open.
     log = os.path.join(servers.runtime, "sound.log")
@@ -141,30 +155,30 @@ def test_alsa_messages_after_the_game(game, servers, name):
     with open(log) as f:
         full = f.read()
     assert full.count("\n") > 1 and "cannot find card" in full, full[:400]
-    print("  %s via ALSA: after the game %r; %d lines in the log" % (name, after.strip(), full.count("\n")))
+    print("  %s: after the game %r; %d lines in the log" % (path, after.strip(), full.count("\n")))
 
 
 def main():
     probe_binary, game = (os.path.abspath(a) for a in sys.argv[1:3])
-    names = [name for name in ("pulseaudio", "pipewire") if not missing_tools(name)]
-    if "pulseaudio" not in names:
+    paths = [path for path, (server, _) in PATHS.items() if not missing_tools(server)]
+    if "pulseaudio" not in paths:
         print("SKIP: PulseAudio is not installed here (tools/setup.sh installs it)")
         sys.exit(77)
+    cases = [(path, test, probe_binary) for test in (test_killed_mid_tune, test_restarted_between_tunes)
+             for path in paths if path != "alsa"]
+    cases.append(("alsa", test_alsa_messages_after_the_game, game))
     failed = 0
-    cases = [(name, test_killed_mid_tune, probe_binary) for name in names]
-    cases += [(name, test_restarted_between_tunes, probe_binary) for name in names]
-    cases += [("pulseaudio", test_alsa_messages_after_the_game, game)]
-    for name, test, binary in cases:
+    for path, test, binary in cases:
         with tempfile.TemporaryDirectory(prefix="leso-sound-") as runtime:
             servers = SoundServers(runtime)
             began = time.time()
             try:
-                servers.start(name)
-                test(binary, servers, name)
-                print("PASS %s %s (%.1f s)" % (test.__name__, name, time.time() - began))
+                servers.start(PATHS[path][0])
+                test(binary, servers, path)
+                print("PASS %s %s (%.1f s)" % (test.__name__, path, time.time() - began))
             except Exception as e:  # report every failure, then go on
                 failed += 1
-                print("FAIL %s %s: %s" % (test.__name__, name, e))
+                print("FAIL %s %s: %s" % (test.__name__, path, e))
             finally:
                 servers.end(None)
     sys.exit(1 if failed else 0)
