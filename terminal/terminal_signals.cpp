@@ -57,7 +57,7 @@ constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SI
 constexpr int kReported[] = {SIGINT, SIGWINCH, SIGCONT};
 
 struct Previous {
-  struct sigaction action {};
+  struct sigaction action{};
   bool replaced = false;
 };
 std::array<Previous, NSIG> gPrevious;
@@ -95,7 +95,7 @@ void takeBack(int armed) {
 }
 
 bool setAction(int sig, void (*handler)(int), const sigset_t& mask) {
-  struct sigaction action {};
+  struct sigaction action{};
   action.sa_handler = handler;
   action.sa_mask = mask;
   action.sa_flags = SA_RESTART;

@@ -88,8 +88,7 @@ class PtyChild {
   // Runs `body` in the child with TERM set, then closes the terminal the way
   // the program does; the body's result is the exit status.
   void start(int cols, int rows, const Body& body, Arrangement arrangement = Arrangement::SessionLeader) {
-    startOwning(
-        cols, rows, [body](std::unique_ptr<TtyTerminal>& terminal) { return body(*terminal); }, arrangement);
+    startOwning(cols, rows, [body](std::unique_ptr<TtyTerminal>& terminal) { return body(*terminal); }, arrangement);
   }
   // The same, with the body free to close the terminal itself.
   void startOwning(int cols, int rows, const OwningBody& body, Arrangement arrangement = Arrangement::SessionLeader) {
