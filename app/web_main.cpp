@@ -17,9 +17,15 @@
 EM_JS(void, leso_game_ended, (int status, const char* error), {
   Module.page.ended(status, UTF8ToString(error));
 });
+// A wait unwinds out of main; without a hold, newer runtimes take that for
+// main's return, end the runtime and make every later wake-up a no-op. (The
+// keepalive functions come with Asyncify's runtime, which needs them too.)
+EM_JS(void, leso_run_hold, (), { runtimeKeepalivePush(); });
+EM_JS(void, leso_run_release, (), { runtimeKeepalivePop(); });
 // clang-format on
 
 int main() {
+  leso_run_hold();
   std::string error;
   std::unique_ptr<console::Terminal> terminal = terminal::openTerminal(error);
   std::unique_ptr<console::ToneGenerator> generator = sound::openToneGenerator();
@@ -27,6 +33,7 @@ int main() {
   const int status = app::playGame(*terminal, *generator, clock, error);
   generator.reset();
   terminal.reset();
+  leso_run_release();
   leso_game_ended(status, error.c_str());
   return status;
 }

@@ -105,10 +105,17 @@ struct Callbacks {
 
 namespace {
 
-const VTermScreenCallbacks kScreenCallbacks = {
-    Callbacks::damage, Callbacks::moverect, nullptr, Callbacks::settermprop, nullptr,
-    nullptr,           Callbacks::pushline, nullptr,
-};
+// Named, not positional: libvterm's releases add callbacks to the struct.
+VTermScreenCallbacks screenCallbacks() {
+  VTermScreenCallbacks callbacks{};
+  callbacks.damage = Callbacks::damage;
+  callbacks.moverect = Callbacks::moverect;
+  callbacks.settermprop = Callbacks::settermprop;
+  callbacks.sb_pushline = Callbacks::pushline;
+  return callbacks;
+}
+
+const VTermScreenCallbacks kScreenCallbacks = screenCallbacks();
 
 }  // namespace
 
