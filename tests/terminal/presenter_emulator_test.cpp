@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "terminal/presenter.h"
 #include "tests/emulator/capability_sets.h"
 #include "tests/emulator/emulated_terminal.h"
 #include "tests/emulator/random_frames.h"
+#include "tests/support/test_name.h"
 
 namespace terminal {
 
@@ -50,11 +50,7 @@ TEST_P(PresenterOnEmulator, RandomFramesShowTheGrid) {
 
 INSTANTIATE_TEST_SUITE_P(CapabilitySets, PresenterOnEmulator, ::testing::ValuesIn(emulator::capabilitySets()),
                          [](const ::testing::TestParamInfo<CapabilitySet>& param) {
-                           std::string name;
-                           for (const char* c = param.param.label; *c != '\0'; ++c) {
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           }
-                           return name;
+                           return testing_support::testName(param.param.label);
                          });
 
 }  // namespace
