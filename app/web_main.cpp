@@ -14,8 +14,10 @@
 #include "terminal/terminal_factory.h"
 
 // clang-format off
-EM_JS(void, leso_game_ended, (int status, const char* error), {
-  Module.page.ended(status, UTF8ToString(error));
+// The text is decoded here from the heap, with nothing of the runtime's own:
+// newer runtimes leave out the helpers a program does not ask for by name.
+EM_JS(void, leso_game_ended, (int status, const char* error, int size), {
+  Module.page.ended(status, new TextDecoder().decode(HEAPU8.slice(error, error + size)));
 });
 // A wait unwinds out of main; without a hold, newer runtimes take that for
 // main's return, end the runtime and make every later wake-up a no-op. (The
@@ -34,6 +36,6 @@ int main() {
   generator.reset();
   terminal.reset();
   leso_run_release();
-  leso_game_ended(status, error.c_str());
+  leso_game_ended(status, error.data(), static_cast<int>(error.size()));
   return status;
 }
