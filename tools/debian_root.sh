@@ -18,7 +18,9 @@ mirror="${DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 roots="${LESO_ROOTS:-/var/cache/lesogoryevka/roots}"
 [ "$(id -u)" -eq 0 ] || { echo "needs root (debootstrap, chroot, mount)" >&2; exit 1; }
 [[ "$release" =~ ^[a-z]+$ ]] || { echo "not a Debian codename: $release" >&2; exit 1; }
-command -v debootstrap >/dev/null || { echo "needs debootstrap: tools/setup.sh debootstrap" >&2; exit 1; }
+for tool in debootstrap git; do
+  command -v "$tool" >/dev/null || { echo "needs $tool: tools/setup.sh debootstrap git" >&2; exit 1; }
+done
 mkdir -p "$roots"
 
 # One run at a time: they share the package caches.
@@ -97,9 +99,10 @@ for name in NODE_EXTRA_CA_CERTS http_proxy https_proxy no_proxy HTTP_PROXY HTTPS
   [ -n "${!name:-}" ] && passed_env+=("$name=${!name}")
 done
 
-# This checkout's files as they are, without what git ignores (builds, logs,
-# installed packages).
-mkdir -p "$work/src"
+# This checkout as a clone, so that git works there as here (a run there may
+# make a root of its own), with the files as they are now on top, without
+# what git ignores (builds, logs, installed packages).
+git clone -q --no-hardlinks "$root" "$work/src"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
   tar -xf - -C "$work/src"
 

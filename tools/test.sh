@@ -83,7 +83,7 @@ other_release_of_this_one() {
   esac
 }
 other_packages=()
-[ -n "$other_release" ] && other_packages=(debootstrap)
+[ -n "$other_release" ] && other_packages=(debootstrap git)
 
 # setup.sh keeps apt's output out of sight by itself: here it goes to the stage's log.
 stage setup "$(setup_label "${other_packages[@]}")" exit_status env VERBOSE=1 tools/setup.sh "${other_packages[@]}" || finish
