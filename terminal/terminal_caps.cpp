@@ -380,6 +380,7 @@ void interpretCursorLooks(const TerminfoEntry& entry, const TerminalEnvironment&
   caps.cursorShape[static_cast<std::size_t>(CursorShape::Underline)] = expand(shape, 3);
   caps.cursorShape[static_cast<std::size_t>(CursorShape::HalfBlock)] = expand(shape, 1);
   caps.resetCursorShape = reset;
+  if (!caps.cursorShape[0].empty()) caps.cursorShapeQuery = "\x1bP$q q\x1b\\";
 }
 
 void interpretScreenModes(const TerminfoEntry& entry, TerminalCaps& caps) {
@@ -403,17 +404,14 @@ constexpr const char* kCursorColor = "rgb:aa/aa/aa";
 // (Cs/Cr) or on the families known to take them. Others (the Linux
 // console, the old DEC and ANSI entries, GNU screen) get nothing: there the
 // sequence could show as text. Cs takes a text parameter, which patterns
-// are never expanded with, so the sequence is written out here. rxvt
-// ignores the reset (OSC 112) but answers the question.
+// are never expanded with, so the sequence is written out here. The colour
+// is set only once the question is answered, so no reset is ever needed.
 void interpretCursorColor(const TerminfoEntry& entry, TerminalCaps& caps) {
-  const std::string reset = stringCap(entry, "Cr");
-  const bool listed = !stringCap(entry, "Cs").empty() && !reset.empty();
+  const bool listed = !stringCap(entry, "Cs").empty() && !stringCap(entry, "Cr").empty();
   const std::string_view name = caps.name;
-  const bool rxvt = name.starts_with("rxvt");
-  if (!listed && !name.starts_with("xterm") && !rxvt) return;
+  if (!listed && !name.starts_with("xterm") && !name.starts_with("rxvt")) return;
   caps.cursorColorOn = std::string("\x1b]12;") + kCursorColor + "\a";
   caps.cursorColorQuery = "\x1b]12;?\a";
-  caps.cursorColorOff = listed ? reset : rxvt ? std::string{} : std::string("\x1b]112\a");
 }
 
 void interpretBottomRight(const TerminfoEntry& entry, TerminalCaps& caps) {

@@ -13,6 +13,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "terminal/cursor_color.h"
+#include "terminal/cursor_shape_report.h"
 #include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
 #include "terminal/terminal_caps.h"
@@ -45,6 +46,7 @@ class TtyTerminal final : public Terminal {
   std::string handBackBytes() const;
   std::string takeBytes(bool again) const;
   void takeReports();
+  void checkRepliesDue();
   void handleEvents();
   void checkSize();
   void redrawAll();
@@ -57,6 +59,7 @@ class TtyTerminal final : public Terminal {
 
   Presenter presenter_;
   CursorColor cursorColor_;
+  CursorShapeReport cursorShape_;
   KeyDecoder decoder_;
   termios saved_;
   termios raw_{};
@@ -66,6 +69,10 @@ class TtyTerminal final : public Terminal {
 
   // Keys that come less than this apart belong to one burst.
   static constexpr int kBurstGapMs = 40;
+  // A terminal that has not answered the questions of the takeover by then
+  // never will: a lone Esc is a key again after the usual short wait.
+  static constexpr long kRepliesDueMs = 3000;
+  long repliesDue_ = 0;  // on the monotonic clock, in ms; 0 when none are owed
 
   Screen lastFrame_;  // what the game last presented, for redrawing
   std::string out_;

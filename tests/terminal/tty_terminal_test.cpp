@@ -46,8 +46,8 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
 constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
 constexpr std::string_view kCursorGrey = "\x1b]12;rgb:aa/aa/aa\a";
-constexpr std::string_view kCursorReset = "\x1b]112\a";
-constexpr auto kGuard = 20s;  // stops a hanging test; never a speed check
+constexpr std::string_view kShapeReset = "\x1b[2 q";  // Se: no shape was answered
+constexpr auto kGuard = 20s;                          // stops a hanging test; never a speed check
 
 using Clock = std::chrono::steady_clock;
 
@@ -285,7 +285,7 @@ void expectEndedBySignalWithTheTerminalHandedBack(PtyChild& one, int sig, std::s
   ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " status " << status;
   EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
   EXPECT_TRUE(canonical(one.modes())) << name(sig);
-  for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kCursorReset}) {
+  for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kShapeReset}) {
     EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
   }
 }
@@ -356,11 +356,11 @@ TEST_F(TtyTerminalTest, StopHandsTheTerminalBackAndTheGameGetsItAgain) {
     ASSERT_TRUE(one.waitFor(kLeaveAlt, before)) << how;
     std::size_t leave = one.find(kLeaveAlt, before);
     EXPECT_NE(one.find(kKeypadOff, before), std::string::npos) << how;
-    EXPECT_NE(one.find(kCursorReset, before), std::string::npos) << how;
+    EXPECT_NE(one.find(kShapeReset, before), std::string::npos) << how;
     ASSERT_TRUE(one.waitFor(kEnterAlt, leave)) << how << ": the terminal was not taken back";
     std::size_t enter = one.find(kEnterAlt, leave);
     EXPECT_NE(one.find(kKeypadOn, enter), std::string::npos) << how;
-    EXPECT_NE(one.find(kCursorGrey, enter), std::string::npos) << how;
+    EXPECT_EQ(one.find(kCursorGrey), std::string::npos) << how << ": the grey before an answer";
     one.tellChild();
     ASSERT_TRUE(one.waitFor("READY", enter)) << how << ": not redrawn";
     one.send("x");
@@ -513,11 +513,12 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string& out = child.output();
-  // Taking the terminal: keypad transmit mode and the grey cursor.
+  // Taking the terminal: keypad transmit mode; the grey cursor waits for
+  // the terminal's answer, which never comes here.
   auto ready = out.find("READY");
   ASSERT_NE(ready, std::string::npos);
   EXPECT_LT(out.find(kKeypadOn), ready);
-  EXPECT_LT(out.find(kCursorGrey), ready);
+  EXPECT_EQ(out.find(kCursorGrey), std::string::npos);
   auto leave = out.find(kLeaveAlt);
   ASSERT_NE(leave, std::string::npos);
   EXPECT_EQ(out.find(kLeaveAlt, leave + 1), std::string::npos);
@@ -529,7 +530,7 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
   ASSERT_NE(end, std::string::npos);
   auto cursor = out.find("\x1b[4;1H", end);
   ASSERT_NE(cursor, std::string::npos);
-  for (std::string_view bytes : {kShowCursor, kKeypadOff, kCursorReset}) {
+  for (std::string_view bytes : {kShowCursor, kKeypadOff, kShapeReset}) {
     EXPECT_NE(out.find(bytes, cursor), std::string::npos) << bytes.substr(1);
   }
   EXPECT_TRUE(canonical(child.modes()));
@@ -618,23 +619,32 @@ TEST_F(TtyTerminalTest, CtrlCLeavesFromTheSizeNotice) {
   }
 }
 
-// The cursor colour is asked for before the game sets its own; the answer
-// comes with the keys, and the hand-back, ordinary or on a signal, sets the
-// colour the terminal answered. Without an answer it is reset.
-TEST_F(TtyTerminalTest, TheCursorColourComesBackAsTheTerminalAnswered) {
-  constexpr std::string_view kQuery = "\x1b]12;?\a";
+// The cursor colour and shape are asked for; the answers come with the
+// keys, however late and however split, and the game's grey goes out only
+// after the colour's answer. The hand-back, ordinary or on a signal, sets
+// the colour and shape the terminal answered; without an answer the colour
+// is left alone and the shape gets the entry's reset.
+TEST_F(TtyTerminalTest, TheCursorComesBackAsTheTerminalAnswered) {
+  constexpr std::string_view kColourQuery = "\x1b]12;?\a";
+  constexpr std::string_view kShapeQuery = "\x1bP$q q\x1b\\";
   constexpr std::string_view kAnswered = "\x1b]12;rgb:1234/5678/9abc\a";
+  constexpr std::string_view kShapeAnswered = "\x1b[5 q";
+  const std::string colour = "\x1b]12;rgb:1234/5678/9abc\x1b\\";
+  const std::string shape = "\x1bP1$r5 q\x1b\\";
+  const std::string attributes = "\x1b[?62;22c";
   struct Case {
     const char* name;
-    const char* answer;  // nullptr: none comes
+    std::vector<std::string> answer;  // sent in parts, each after a pause
     bool bySignal;
-    std::string_view expected;
+    bool answered;
   };
   const Case cases[] = {
-      {"answered with ST", "\x1b]12;rgb:1234/5678/9abc\x1b\\", false, kAnswered},
-      {"answered with BEL, then a signal", "\x1b]12;rgb:1234/5678/9abc\a", true, kAnswered},
-      {"unanswered", nullptr, false, kCursorReset},
-      {"unanswered, then a signal", nullptr, true, kCursorReset},
+      {"answered with ST", {colour + shape + attributes}, false, true},
+      {"answered with BEL, then a signal", {"\x1b]12;rgb:1234/5678/9abc\a" + shape}, true, true},
+      // A slow line: the answer split right after its Esc, and inside the ST.
+      {"answered in parts", {"\x1b", colour.substr(1, 10), colour.substr(11) + "\x1b", shape.substr(1)}, false, true},
+      {"unanswered", {}, false, false},
+      {"unanswered, then a signal", {attributes}, true, false},
   };
   for (const auto& c : cases) {
     PtyChild one;
@@ -648,11 +658,20 @@ TEST_F(TtyTerminalTest, TheCursorColourComesBackAsTheTerminalAnswered) {
       return key;
     });
     ASSERT_TRUE(one.waitFor("READY")) << c.name;
-    std::size_t query = one.find(kQuery);
-    ASSERT_NE(query, std::string::npos) << c.name;
-    EXPECT_LT(query, one.find(kCursorGrey)) << c.name << ": the grey was set before the question";
-    one.send(std::string(c.answer ? c.answer : "") + "x");  // the answer is no key
+    ASSERT_NE(one.find(kColourQuery), std::string::npos) << c.name;
+    ASSERT_NE(one.find(kShapeQuery), std::string::npos) << c.name;
+    EXPECT_EQ(one.find(kCursorGrey), std::string::npos) << c.name << ": the grey was set before the answer";
+    for (const std::string& part : c.answer) {
+      one.send(part);
+      std::this_thread::sleep_for(60ms);  // longer than the wait for the rest of a key's sequence
+    }
+    one.send("x");  // the answer is no key
     ASSERT_TRUE(one.waitFor("KEY TAKEN")) << c.name;
+    if (c.answered) {
+      EXPECT_NE(one.find(kCursorGrey), std::string::npos) << c.name << ": no grey after the answer";
+    } else {
+      EXPECT_EQ(one.find(kCursorGrey), std::string::npos) << c.name;
+    }
     std::size_t before = one.output().size();
     if (c.bySignal) {
       one.signal(SIGTERM);
@@ -666,8 +685,14 @@ TEST_F(TtyTerminalTest, TheCursorColourComesBackAsTheTerminalAnswered) {
       ASSERT_TRUE(WIFEXITED(status)) << c.name << " status " << status;
       EXPECT_EQ(WEXITSTATUS(status), 'x') << c.name << ": the answer was taken for keys";
     }
-    EXPECT_NE(one.find(c.expected, before), std::string::npos) << c.name;
-    EXPECT_EQ(one.find(c.expected == kAnswered ? kCursorReset : kAnswered, before), std::string::npos) << c.name;
+    if (c.answered) {
+      EXPECT_NE(one.find(kAnswered, before), std::string::npos) << c.name;
+      EXPECT_NE(one.find(kShapeAnswered, before), std::string::npos) << c.name;
+      EXPECT_EQ(one.find(kShapeReset, before), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(one.find("\x1b]12;", before), std::string::npos) << c.name << ": the colour was touched";
+      EXPECT_NE(one.find(kShapeReset, before), std::string::npos) << c.name;
+    }
   }
 }
 
