@@ -279,6 +279,16 @@ void TtyTerminal::beep() {
   bellRung_ = true;
 }
 
+// Between the brief waits of a tune: one look at the signal pipe, and a
+// return from a stop or a new window size shows the screen again at once.
+void TtyTerminal::keepUp(const Screen& screen) {
+  if (restored_) return;
+  pollfd events{events_, POLLIN, 0};
+  if (poll(&events, 1, 0) <= 0) return;
+  lastFrame_ = screen;
+  handleEvents();
+}
+
 void TtyTerminal::restore(const Screen& screen) {
   if (restored_ || !installed_) return;
   restored_ = true;
@@ -373,8 +383,12 @@ void TtyTerminal::leaveFromNotice() { console::endProgram(0); }
 
 // The way out waits for stopped output only up to the hand-back's budget:
 // a terminal that never takes output again must not keep the program alive.
+// Then the final screen is given up, and only the modes go back.
 void TtyTerminal::writeHandBack(std::string_view bytes) {
-  if (!outputBroken_ && !writeForHandBack(STDOUT_FILENO, bytes.data(), bytes.size())) outputBroken_ = true;
+  if (!outputBroken_ && !writeForHandBack(STDOUT_FILENO, bytes.data(), bytes.size(), kHandBackBudgetMs,
+                                          leaveBytes_.data(), leaveBytes_.size())) {
+    outputBroken_ = true;
+  }
 }
 
 // A terminal that reads slowly, or a tty left non-blocking by the parent,

@@ -37,6 +37,7 @@ class TtyTerminal final : public Terminal {
   Key readKey() override;
   void discardTypeahead() override;
   void beep() override;
+  void keepUp(const Screen& screen) override;
   void restore(const Screen& screen) override;
 
  private:

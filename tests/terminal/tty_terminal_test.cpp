@@ -114,6 +114,13 @@ class PtyChild {
     while (read(toChild_[0], &c, 1) < 0 && errno == EINTR) {
     }
   }
+  // In the child: whether the parent's next step has come, without waiting.
+  bool parentSaid() {
+    pollfd fd{toChild_[0], POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0) return false;
+    char c;
+    return read(toChild_[0], &c, 1) == 1;
+  }
   // In the parent.
   void tellChild() { note(toChild_[1]); }
   bool waitForChild() {
@@ -311,8 +318,10 @@ TEST_F(TtyTerminalTest, EndingSignalsHandTheTerminalBackAndStillEndTheProgram) {
   }
 }
 
-// The hand-back on a signal writes what goes out at once and never waits
-// for a terminal whose output is stopped (XOFF, Scroll Lock).
+// The hand-back on a signal never waits long for a terminal whose output is
+// stopped (XOFF, Scroll Lock): once its wait runs out, the output the
+// terminal has not taken is dropped and the bytes that hand it back go out
+// in its place, so that the terminal is as it was when output resumes.
 TEST_F(TtyTerminalTest, HandBackOnASignalDoesNotWaitForStoppedOutput) {
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
     PtyChild one;
@@ -320,15 +329,20 @@ TEST_F(TtyTerminalTest, HandBackOnASignalDoesNotWaitForStoppedOutput) {
       terminal.present(readyScreen());
       tcflow(STDOUT_FILENO, TCOOFF);
       one.tellParent();
+      terminal.present(textScreen("NEVER SHOWN", 3));  // stays in the queue
       return readForever(terminal);
     });
     ASSERT_TRUE(one.waitFor("READY")) << name(sig);
     ASSERT_TRUE(one.waitForChild()) << name(sig);
+    std::size_t before = one.output().size();
     one.signal(sig);
     int status = one.status();
     ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " still running, or status " << status;
     EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
     EXPECT_TRUE(canonical(one.modes())) << name(sig);
+    for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff}) {
+      EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
+    }
   }
 }
 
@@ -336,37 +350,70 @@ TEST_F(TtyTerminalTest, HandBackOnASignalDoesNotWaitForStoppedOutput) {
 // goes back at the stop with the unread keys dropped, and comes back to the
 // game afterwards, redrawn, whether the system stopped the game or not.
 TEST_F(TtyTerminalTest, StopHandsTheTerminalBackAndTheGameGetsItAgain) {
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    for (Arrangement arrangement : {Arrangement::SessionLeader, Arrangement::ShellJob}) {
+      const std::string how =
+          name(sig) + (arrangement == Arrangement::SessionLeader ? ", session leader" : ", shell job");
+      PtyChild one;
+      one.start(
+          80, 25,
+          [&one](TtyTerminal& terminal) {
+            terminal.present(readyScreen());
+            one.tellParent();
+            one.waitForParent();
+            return charOf(terminal.readKey());
+          },
+          arrangement);
+      ASSERT_TRUE(one.waitFor("READY")) << how;
+      ASSERT_TRUE(one.waitForChild()) << how;
+      one.send("abc");  // typed ahead and never read
+      std::size_t before = one.output().size();
+      one.signalForeground(sig);
+      ASSERT_TRUE(one.waitFor(kLeaveAlt, before)) << how;
+      std::size_t leave = one.find(kLeaveAlt, before);
+      EXPECT_NE(one.find(kKeypadOff, before), std::string::npos) << how;
+      EXPECT_NE(one.find(kShapeReset, before), std::string::npos) << how;
+      ASSERT_TRUE(one.waitFor(kEnterAlt, leave)) << how << ": the terminal was not taken back";
+      std::size_t enter = one.find(kEnterAlt, leave);
+      EXPECT_NE(one.find(kKeypadOn, enter), std::string::npos) << how;
+      EXPECT_EQ(one.find(kCursorGrey), std::string::npos) << how << ": the grey before an answer";
+      one.tellChild();
+      ASSERT_TRUE(one.waitFor("READY", enter)) << how << ": not redrawn";
+      one.send("x");
+      int status = one.status();
+      ASSERT_TRUE(WIFEXITED(status)) << how << " status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 'x') << how << " (a: the keys typed before the stop were kept)";
+    }
+  }
+}
+
+// A return from a stop while the game waits for a tune, not for a key: the
+// screen comes back at once, not when the tune's wait ends.
+TEST_F(TtyTerminalTest, AReturnFromAStopDuringATuneRepaintsAtOnce) {
   for (Arrangement arrangement : {Arrangement::SessionLeader, Arrangement::ShellJob}) {
     const char* how = arrangement == Arrangement::SessionLeader ? "session leader" : "shell job";
     PtyChild one;
     one.start(
         80, 25,
         [&one](TtyTerminal& terminal) {
-          terminal.present(readyScreen());
+          Screen screen = readyScreen();
+          terminal.present(screen);
           one.tellParent();
-          one.waitForParent();
-          return charOf(terminal.readKey());
+          while (!one.parentSaid()) terminal.keepUp(screen);  // the tune's brief waits
+          return 0;
         },
         arrangement);
     ASSERT_TRUE(one.waitFor("READY")) << how;
     ASSERT_TRUE(one.waitForChild()) << how;
-    one.send("abc");  // typed ahead and never read
     std::size_t before = one.output().size();
     one.signalForeground(SIGTSTP);
-    ASSERT_TRUE(one.waitFor(kLeaveAlt, before)) << how;
-    std::size_t leave = one.find(kLeaveAlt, before);
-    EXPECT_NE(one.find(kKeypadOff, before), std::string::npos) << how;
-    EXPECT_NE(one.find(kShapeReset, before), std::string::npos) << how;
-    ASSERT_TRUE(one.waitFor(kEnterAlt, leave)) << how << ": the terminal was not taken back";
-    std::size_t enter = one.find(kEnterAlt, leave);
-    EXPECT_NE(one.find(kKeypadOn, enter), std::string::npos) << how;
-    EXPECT_EQ(one.find(kCursorGrey), std::string::npos) << how << ": the grey before an answer";
+    ASSERT_TRUE(one.waitFor(kEnterAlt, before)) << how << ": the terminal was not taken back";
+    std::size_t enter = one.find(kEnterAlt, before);
+    EXPECT_TRUE(one.waitFor("READY", enter)) << how << ": not repainted during the wait";
     one.tellChild();
-    ASSERT_TRUE(one.waitFor("READY", enter)) << how << ": not redrawn";
-    one.send("x");
     int status = one.status();
     ASSERT_TRUE(WIFEXITED(status)) << how << " status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 'x') << how << " (a: the keys typed before the stop were kept)";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << how;
   }
 }
 
