@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "console/outside_text.h"
 #include "terminal/palette.h"
 
 // term.h defines a macro for every capability name: it comes last, and the
@@ -477,7 +478,8 @@ std::optional<TerminfoEntry> readTerminfoEntry(std::string_view term, std::strin
   int status = 0;
   EntryScope scope(name, status);
   if (!scope.loaded()) {
-    error = "тип терминала «" + name + "» не найден в базе terminfo (подойдёт, например, TERM=xterm-256color)";
+    error = "тип терминала «" + console::shownOutsideText(name) +
+            "» не найден в базе terminfo (подойдёт, например, TERM=xterm-256color)";
     return std::nullopt;
   }
   TerminfoEntry entry;
@@ -498,7 +500,7 @@ std::optional<TerminalCaps> interpretTerminfoEntry(const TerminfoEntry& entry, c
                                                    std::string& error) {
   std::string cup = stringCap(entry, "cup");
   if (cup.empty() || !expandsSafely(cup)) {
-    error = "терминал «" + entry.name + "» не умеет ставить курсор в заданное место";
+    error = "терминал «" + console::shownOutsideText(entry.name) + "» не умеет ставить курсор в заданное место";
     return std::nullopt;
   }
   TerminalCaps caps;

@@ -188,6 +188,31 @@ TEST(TerminalCaps, PatternsWithStringParametersAreTakenAsAbsent) {
   EXPECT_TRUE(interpretTerminfoEntry(entry, {}, error));
 }
 
+// The refusal names the TERM it was given, but nothing of it can act on the
+// player's terminal (a title set, a screen cleared), and a long one is cut.
+TEST(TerminalCaps, ARefusedTermIsNamedEscapedAndCut) {
+  struct Case {
+    std::string term;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"xterm\x1b]0;x\a", "«xterm\\x1B]0;x\\x07»"},
+      {std::string(2000, 'x'), "«" + std::string(64, 'x') + "…»"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(loadTerminalCaps({c.term, {}}, error));
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+    EXPECT_LT(error.size(), 300u) << error;
+  }
+  TerminfoEntry cursorless;
+  cursorless.name = "odd\x1b[2Jname";
+  std::string error;
+  EXPECT_FALSE(interpretTerminfoEntry(cursorless, {}, error));
+  EXPECT_NE(error.find("«odd\\x1B[2Jname»"), std::string::npos) << error;
+}
+
 TEST(TerminalCaps, RefusesUnknownAndCursorlessTerminals) {
   for (const char* term : {"no-such-terminal-here", "", "dumb"}) {
     std::string error;
