@@ -298,6 +298,7 @@ void TtyTerminal::restore(const Screen& screen) {
   if (windowFits(size.cols, size.rows)) {
     Screen last = screen;
     last.setCursorVisible(false);
+    windowCols_ = size.cols;
     windowRows_ = size.rows;
     showView(last);
     if (!caps.leaveAltScreen.empty()) {
@@ -310,7 +311,7 @@ void TtyTerminal::restore(const Screen& screen) {
     }
     presenter_.present(last, out_);
     out_ += caps.resetAttributes;
-    out_ += promptPlacement(caps, last, presenter_.firstRow(), size.rows);
+    out_ += promptPlacement(caps, last, presenter_.view());
     out_ += caps.showCursor;
     out_ += cursorShape_.leaveBytes();
     out_ += cursorColor_.leaveBytes();
@@ -348,6 +349,8 @@ void TtyTerminal::handleEvents() {
 // report more rows than they show.
 void TtyTerminal::checkSize() {
   WindowSize size = windowSize();
+  if (size.cols != windowCols_ || size.rows != windowRows_) viewport_.reset();
+  windowCols_ = size.cols;
   windowRows_ = size.rows;
   if (windowFits(size.cols, size.rows)) {
     if (tooSmall_) {
@@ -370,11 +373,9 @@ void TtyTerminal::redrawAll() {
   write(out_);
 }
 
-// A window of 24 rows shows the grid's rows 1 to 24, or 2 to 25 while
-// anything stands on the last one.
+// A window smaller than the grid shows the part of it that matters.
 void TtyTerminal::showView(const Screen& screen) {
-  bool bottomIsWindowEnd = windowRows_ > 0 && windowRows_ <= Screen::kRows;
-  presenter_.setView(firstShownRow(screen, windowRows_), shownRows(windowRows_), bottomIsWindowEnd);
+  presenter_.setView(viewport_.follow(screen, windowCols_, windowRows_));
 }
 
 // Ctrl+C while the notice shows: the game cannot be seen to answer its

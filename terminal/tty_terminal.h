@@ -17,6 +17,7 @@
 #include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
 #include "terminal/terminal_caps.h"
+#include "terminal/viewport.h"
 
 namespace terminal {
 
@@ -77,7 +78,9 @@ class TtyTerminal final : public Terminal {
 
   Screen lastFrame_;  // what the game last presented, for redrawing
   std::string out_;
-  int windowRows_ = 0;  // as last reported; 0 when unknown
+  Viewport viewport_;
+  int windowCols_ = 0;  // as last reported; 0 when unknown
+  int windowRows_ = 0;
   bool tooSmall_ = false;
   bool bellRung_ = false;  // in the burst of keys being read
   bool interrupted_ = false;

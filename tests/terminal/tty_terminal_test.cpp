@@ -587,14 +587,14 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
 // request to resize the window is never sent, since some terminals obey it
 // only in part and then report more rows than they show.
 TEST_F(TtyTerminalTest, ASmallWindowIsToldThenRedrawn) {
-  child.start(80, 23, [](TtyTerminal& terminal) {
+  child.start(70, 20, [](TtyTerminal& terminal) {
     terminal.present(readyScreen());
     return charOf(terminal.readKey());
   });
-  ASSERT_TRUE(child.waitFor("Нужно окно 80×24, сейчас 80×23"));
+  ASSERT_TRUE(child.waitFor("Нужно окно 71×20, сейчас 70×20"));
   EXPECT_EQ(child.find("READY"), std::string::npos);
   child.send("typed meanwhile");  // is dropped: the game could not be seen
-  child.resize(80, 24);
+  child.resize(71, 20);
   ASSERT_TRUE(child.waitFor("READY"));
   child.send("x");
   int status = child.status();
@@ -640,7 +640,7 @@ TEST_F(TtyTerminalTest, HandBackOnASignalWaitsForOutputStoppedBriefly) {
 TEST_F(TtyTerminalTest, CtrlCLeavesFromTheSizeNotice) {
   for (const char* how : {"\x03", "SIGINT"}) {
     PtyChild one;
-    one.start(80, 23, [](TtyTerminal& terminal) {
+    one.start(80, 19, [](TtyTerminal& terminal) {
       Screen screen = readyScreen();
       terminal.present(screen);
       try {
