@@ -138,7 +138,7 @@ TEST(TerminalCaps, KeypadModeAndCursorColourWhereTheTerminalTakesThem) {
       {"xterm-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
       {"xterm", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
       {"tmux-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
-      {"rxvt-unicode-256color", "\x1b=", "\x1b>", true},
+      {"rxvt-unicode-256color", "\x1b=", "\x1b>", false},  // answers no cursor colour question
       {"screen", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", false},
       {"linux", "", "", false},
       {"vt220", "", "", false},
