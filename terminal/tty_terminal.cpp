@@ -132,8 +132,10 @@ void TtyTerminal::restoreModes() {
 // The bytes that hand the whole terminal back at once (a signal, an error).
 std::string TtyTerminal::handBackBytes() const {
   const TerminalCaps& caps = presenter_.caps();
-  std::string bytes = caps.resetAttributes + caps.showCursor + cursorShape_.leaveBytes() + cursorColor_.leaveBytes() +
-                      caps.keypadOff + caps.leaveAltScreen;
+  // The cursor's looks go back on the normal screen, after leaving the
+  // alternate one: a terminal may keep them apart for each (kitty).
+  std::string bytes = caps.resetAttributes + caps.showCursor + caps.keypadOff + caps.leaveAltScreen +
+                      cursorShape_.leaveBytes() + cursorColor_.leaveBytes();
   if (caps.leaveAltScreen.empty()) bytes += "\r\n";
   return bytes;
 }
@@ -145,8 +147,9 @@ std::string TtyTerminal::takeBytes(bool again) const {
   if (!again && (cursorColor_.asked() || cursorShape_.asked())) {
     questions = cursorColor_.takeBytes() + cursorShape_.takeBytes() + std::string(kAttributesQuery);
   }
-  return caps.enterAltScreen + caps.keypadOn + (again ? cursorColor_.retakeBytes() : questions) + caps.resetAttributes +
-         caps.hideCursor + caps.clearScreen;
+  // The questions on the normal screen, whose cursor is the player's own.
+  return questions + caps.enterAltScreen + caps.keypadOn + (again ? cursorColor_.retakeBytes() : std::string{}) +
+         caps.resetAttributes + caps.hideCursor + caps.clearScreen;
 }
 
 // The terminal's answers that came with the keys.

@@ -707,6 +707,8 @@ TEST_F(TtyTerminalTest, TheCursorComesBackAsTheTerminalAnswered) {
     ASSERT_TRUE(one.waitFor("READY")) << c.name;
     ASSERT_NE(one.find(kColourQuery), std::string::npos) << c.name;
     ASSERT_NE(one.find(kShapeQuery), std::string::npos) << c.name;
+    // Asked on the normal screen, whose cursor is the player's (kitty keeps one for each screen).
+    EXPECT_LT(one.find(kShapeQuery), one.find(kEnterAlt)) << c.name;
     EXPECT_EQ(one.find(kCursorGrey), std::string::npos) << c.name << ": the grey was set before the answer";
     for (const std::string& part : c.answer) {
       one.send(part);
@@ -735,6 +737,8 @@ TEST_F(TtyTerminalTest, TheCursorComesBackAsTheTerminalAnswered) {
     if (c.answered) {
       EXPECT_NE(one.find(kAnswered, before), std::string::npos) << c.name;
       EXPECT_NE(one.find(kShapeAnswered, before), std::string::npos) << c.name;
+      EXPECT_GT(one.find(kShapeAnswered, before), one.find(kLeaveAlt, before))
+          << c.name << ": set on the alternate screen";
       EXPECT_EQ(one.find(kShapeReset, before), std::string::npos) << c.name;
     } else {
       EXPECT_EQ(one.find("\x1b]12;", before), std::string::npos) << c.name << ": the colour was touched";
