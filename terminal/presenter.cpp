@@ -57,6 +57,7 @@ void Presenter::setView(int firstRow, int rows, bool bottomIsWindowEnd) {
 
 void Presenter::forget() {
   shown_.fill(kUnknown);
+  comparedMarks_.fill(0);
   attr_ = -1;
   row_ = 0;
   col_ = 0;
@@ -83,12 +84,21 @@ void Presenter::present(const Screen& screen, std::string& out) {
 
 void Presenter::collectRuns(const Screen& screen) {
   runs_.clear();
+  if (comparedTop_ != top_) comparedMarks_.fill(0);
+  comparedTop_ = top_;
   for (int row = top_; row <= bottom(); ++row) {
-    for (int col = 1; col <= Screen::kCols; ++col) {
-      bool lastCell = row == bottom() && col == Screen::kCols;
-      if (lastCell && caps_.bottomRightScrolls) {
-        continue;  // written on its own, after the runs
-      }
+    // The bottom-right cell of a terminal where writing it scrolls is
+    // written on its own, after the runs, and compared there every time.
+    const int lastCol = row == bottom() && caps_.bottomRightScrolls ? Screen::kCols - 1 : Screen::kCols;
+    // Every cell of a row is shown as it is when the row is compared.
+    std::uint64_t& compared = comparedMarks_[static_cast<std::size_t>(row - 1)];
+    const std::uint64_t mark = screen.rowMark(row);
+    if (compared == mark) {
+      stats_.cellsSkipped += static_cast<std::uint64_t>(lastCol);
+      continue;
+    }
+    compared = mark;
+    for (int col = 1; col <= lastCol; ++col) {
       if (shown_[indexOf(row, col)] == packed(screen.at(row, col))) {
         ++stats_.cellsSkipped;
       } else if (!runs_.empty() && runs_.back().row == row && runs_.back().last == col - 1) {

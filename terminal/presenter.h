@@ -96,6 +96,11 @@ class Presenter {
   // Attributes whose foreground looks exactly like their background.
   std::array<bool, 256> unseen_{};
   std::array<std::uint32_t, kCells> shown_{};
+  // The screen's row marks when each row was last compared (0: never), and
+  // the first row of the view they were compared in: only rows whose mark is
+  // new are compared, all of them once the view has moved.
+  std::array<std::uint64_t, Screen::kRows> comparedMarks_{};
+  int comparedTop_ = 0;
   int top_ = 1;  // the view: rows top_..bottom() of the grid
   int rows_ = Screen::kRows;
   bool bottomIsWindowEnd_ = true;
