@@ -131,10 +131,53 @@ bool expandsSafely(std::string_view pattern) {
   return true;
 }
 
-std::string expand(const std::string& pattern, int first, int second = 0) {
-  if (pattern.empty() || !expandsSafely(pattern)) return {};
+// The expansion of a pattern made only of text, %%, %i, %p1, %p2 and %d
+// (every cursor move of the common entries), done here: the database's
+// expansion formats through the C library's printf, and a start expands
+// the 2,000 cursor addresses. Nothing for any other pattern.
+std::optional<std::string> expandPlain(std::string_view pattern, int first, int second) {
+  std::string out;
+  int parameters[2] = {first, second};
+  int stack[2] = {};
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      out += pattern[i];
+      continue;
+    }
+    if (++i == pattern.size()) return std::nullopt;
+    switch (pattern[i]) {
+      case '%': out += '%'; break;
+      case 'i':
+        ++parameters[0];
+        ++parameters[1];
+        break;
+      case 'p':
+        if (i + 1 == pattern.size() || (pattern[i + 1] != '1' && pattern[i + 1] != '2') || depth == 2) {
+          return std::nullopt;
+        }
+        stack[depth++] = parameters[pattern[++i] - '1'];
+        break;
+      case 'd':
+        if (depth == 0) return std::nullopt;
+        out += std::to_string(stack[--depth]);
+        break;
+      default: return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// The expansion of a pattern that expandsSafely.
+std::string expandSafe(const std::string& pattern, int first, int second) {
+  if (auto plain = expandPlain(pattern, first, second)) return withoutPadding(*plain);
   const char* out = tiparm(pattern.c_str(), first, second);
   return out == nullptr ? std::string{} : withoutPadding(out);
+}
+
+std::string expand(const std::string& pattern, int first, int second = 0) {
+  if (pattern.empty() || !expandsSafely(pattern)) return {};
+  return expandSafe(pattern, first, second);
 }
 
 // The parameters of a lone ESC [ ... m sequence, or nothing when the string
@@ -323,16 +366,19 @@ void interpretColors(const TerminfoEntry& entry, const TerminalEnvironment& env,
 }
 
 void interpretCursorMoves(const TerminfoEntry& entry, const std::string& cup, TerminalCaps& caps) {
+  // cup expands safely: the entry was refused otherwise.
   caps.cursorAddress.reserve(Screen::kRows * Screen::kCols);
   for (int row = 0; row < Screen::kRows; ++row) {
-    for (int col = 0; col < Screen::kCols; ++col) caps.cursorAddress.push_back(expand(cup, row, col));
+    for (int col = 0; col < Screen::kCols; ++col) caps.cursorAddress.push_back(expandSafe(cup, row, col));
   }
   // Moves by n cells, with the one-cell forms (a backspace, a line feed)
   // where they are shorter.
   auto moves = [&entry](std::vector<std::string>& table, int count, const char* byN, const char* byOne) {
     std::string pattern = stringCap(entry, byN);
     table.resize(static_cast<std::size_t>(count));
-    for (int n = 1; n < count; ++n) table[static_cast<std::size_t>(n)] = expand(pattern, n);
+    if (!pattern.empty() && expandsSafely(pattern)) {
+      for (int n = 1; n < count; ++n) table[static_cast<std::size_t>(n)] = expandSafe(pattern, n, 0);
+    }
     std::string one = stringCap(entry, byOne);
     if (!one.empty() && (table[1].empty() || one.size() < table[1].size())) table[1] = one;
   };
