@@ -38,12 +38,9 @@ TerminalCaps xtermJsCaps() {
   caps.attributeCodes = codes;
   caps.resetAttributes = "\x1b[m";
 
-  caps.cursorAddress.reserve(Screen::kRows * Screen::kCols);
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int col = 1; col <= Screen::kCols; ++col) {
-      caps.cursorAddress.push_back("\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
-    }
-  }
+  caps.addressOf = [](int row, int col) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+  };
   auto moves = [](std::vector<std::string>& table, int count, char final, std::string one) {
     table.resize(static_cast<std::size_t>(count));
     for (int n = 1; n < count; ++n) table[static_cast<std::size_t>(n)] = csi(n, final);

@@ -111,8 +111,15 @@ TEST(TerminalCaps, CursorAddressesAndShapesComeFromTheEntry) {
 // pattern is expanded here (text, %i, %p1, %p2, %d) or by the database.
 TEST(TerminalCaps, CursorTablesAreTheDatabasesExpansions) {
   const char* const patterns[] = {
-      "\x1b[%i%p1%d;%p2%dH",         "\x1b[%p1%d;%p2%dH", "%p2%d,%p1%d%%x",        "\x1b[%i%p1%d;%p2%d;%p1%dH",
-      "\x1b=%p1%' '%+%c%p2%' '%+%c", "\x1b[%i%d;%dH",     "\x1b[%p1%02d;%p2%03dH", "\x1b[%p1%dX",
+      "\x1b[%i%p1%d;%p2%dH",
+      "\x1b[%p1%d;%p2%dH",
+      "%p2%d,%p1%d%%x",
+      "\x1b[%i%p1%d;%p2%d;%p1%dH",
+      "\x1b=%p1%' '%+%c%p2%' '%+%c",
+      "\x1b[%i%d;%dH",
+      "\x1b[%p1%02d;%p2%03dH",
+      "\x1b[%p1%dX",
+      "%p1%i%d;%p2%d",
   };
   for (const char* pattern : patterns) {
     TerminfoEntry entry;
