@@ -68,6 +68,7 @@ void Presenter::forget() {
 void Presenter::present(const Screen& screen, std::string& out) {
   std::size_t start = out.size();
   frame_ = &screen;
+  rowBlankBackground_.fill(kRowNotKnown);
   collectRuns(screen);
   done_.assign(runs_.size(), false);
   // An erase may cover runs still to come: they are done with it.
@@ -344,10 +345,20 @@ int Presenter::erase(const Run& run, int col, const Screen& screen, std::string&
 }
 
 bool Presenter::rowBlankOn(const Screen& screen, int row, int bg) const {
-  for (int col = 1; col <= Screen::kCols; ++col) {
-    if (!blankOn(screen, row, col, bg)) return false;
+  // Asked again for every erase that reaches the end of a row above: the
+  // answer is kept for the frame.
+  int& known = rowBlankBackground_[static_cast<std::size_t>(row - 1)];
+  if (known == kRowNotKnown) {
+    const int first = backgroundOf(screen.at(row, 1).attr);
+    known = first;
+    for (int col = 1; col <= Screen::kCols; ++col) {
+      if (!blankOn(screen, row, col, first)) {
+        known = kRowNotBlank;
+        break;
+      }
+    }
   }
-  return true;
+  return known == bg;
 }
 
 // The bottom-right cell of a terminal where writing it scrolls the screen:

@@ -109,6 +109,11 @@ class Presenter {
   int col_ = 0;
   int cursorVisible_ = -1;
   int cursorShape_ = -1;
+  // Per row of the frame being presented: the background it is blank on,
+  // kRowNotBlank, or kRowNotKnown before rowBlankOn has looked.
+  static constexpr int kRowNotKnown = -1;
+  static constexpr int kRowNotBlank = -2;
+  mutable std::array<int, Screen::kRows> rowBlankBackground_{};
   std::vector<Run> runs_;
   std::vector<bool> done_;
   const Screen* frame_ = nullptr;  // the screen being presented

@@ -3,10 +3,12 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "console/glyphs.h"
+#include "console/utf8.h"
 
 namespace terminal::emulator {
 
@@ -52,6 +54,18 @@ std::string utf8(std::uint32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
   return out;
+}
+
+// The code point each code-page byte shows as.
+std::uint32_t codePointOf(std::uint8_t ch) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> out{};
+    for (std::size_t b = 0; b < out.size(); ++b) {
+      out[b] = console::utf8::decodeFirst(console::glyphs::utf8Of(static_cast<std::uint8_t>(b))).codePoint;
+    }
+    return out;
+  }();
+  return table[ch];
 }
 
 std::string hex(std::uint32_t code) {
@@ -150,10 +164,13 @@ std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCa
                            : caps.foregroundColor[fg] == caps.backgroundColor[bg] && !caps.foregroundBold[fg];
       bool blank = console::glyphs::isBlank(cell.ch) || sameColor;
 
-      std::string text = shown.chars[0] == 0 ? " " : utf8(shown.chars[0]);
-      if (shown.chars[0] != 0 && shown.chars[1] != 0) text += "+";
-      std::string expected = blank ? " " : std::string{console::glyphs::utf8Of(cell.ch)};
-      if (text != expected) report(at(row, col) + "text \"" + text + "\", expected \"" + expected + "\"");
+      // Compared as code points; the texts are made only for a report.
+      const std::uint32_t shownChar = shown.chars[0] == 0 ? ' ' : shown.chars[0];
+      const std::uint32_t expectedChar = blank ? ' ' : codePointOf(cell.ch);
+      if (shownChar != expectedChar || (shown.chars[0] != 0 && shown.chars[1] != 0)) {
+        std::string text = utf8(shownChar) + (shown.chars[0] != 0 && shown.chars[1] != 0 ? "+" : "");
+        report(at(row, col) + "text \"" + text + "\", expected \"" + utf8(expectedChar) + "\"");
+      }
 
       std::uint32_t background = colorCode(shown.bg, false);
       if (background != caps.backgroundColor[bg]) {
