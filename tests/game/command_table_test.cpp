@@ -68,7 +68,8 @@ TEST(CommandTableSources, PagePadHasAKeyForEveryCommand) {
   // The pad also answers the other prompts (the menu, the duel, yes): it may
   // hold more keys than the turn prompt's.
   const Names keys = matches(sourceFile("web/index.html"), std::regex(R"re(data-send="([^"]+)")re"));
-  for (const std::string& command : tableCommands()) EXPECT_TRUE(keys.contains(command)) << "no pad key for " << command;
+  for (const std::string& command : tableCommands())
+    EXPECT_TRUE(keys.contains(command)) << "no pad key for " << command;
 }
 
 TEST(CommandTableSources, ManualListsTheCommands) {
