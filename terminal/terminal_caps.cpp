@@ -204,7 +204,10 @@ class Expansion {
   std::string operator()(int first, int second) const {
     if (plain_)
       return padded_ ? withoutPadding(expandPlain(*plain_, first, second)) : expandPlain(*plain_, first, second);
-    const char* out = tiparm(pattern_.c_str(), first, second);
+    // All nine parameters a pattern may name (%p1 to %p9) are passed: the
+    // expansion reads as many as the pattern names, and one it would read
+    // past those passed is undefined, a different text at every call.
+    const char* out = tiparm(pattern_.c_str(), first, second, 0, 0, 0, 0, 0, 0, 0);
     return out == nullptr ? std::string{} : withoutPadding(out);
   }
 

@@ -120,6 +120,7 @@ TEST(TerminalCaps, CursorTablesAreTheDatabasesExpansions) {
       "\x1b[%p1%02d;%p2%03dH",
       "\x1b[%p1%dX",
       "%p1%i%d;%p2%d",
+      "%p1%d;%p3%d;%p2%dH",
   };
   for (const char* pattern : patterns) {
     TerminfoEntry entry;
@@ -132,13 +133,28 @@ TEST(TerminalCaps, CursorTablesAreTheDatabasesExpansions) {
     ASSERT_TRUE(caps) << pattern << ": " << error;
     for (int row = 1; row <= console::Screen::kRows; ++row) {
       for (int col = 1; col <= console::Screen::kCols; ++col) {
-        ASSERT_EQ(caps->cursorTo(row, col), tiparm(pattern, row - 1, col - 1))
+        ASSERT_EQ(caps->cursorTo(row, col), tiparm(pattern, row - 1, col - 1, 0, 0, 0, 0, 0, 0, 0))
             << pattern << " at " << row << "," << col;
       }
     }
-    for (int n = 1; n < console::Screen::kCols; ++n) ASSERT_EQ(caps->cursorRight[n], tiparm(pattern, n, 0)) << pattern;
-    for (int n = 1; n < console::Screen::kRows; ++n) ASSERT_EQ(caps->cursorDown[n], tiparm(pattern, n, 0)) << pattern;
+    for (int n = 1; n < console::Screen::kCols; ++n)
+      ASSERT_EQ(caps->cursorRight[n], tiparm(pattern, n, 0, 0, 0, 0, 0, 0, 0, 0)) << pattern;
+    for (int n = 1; n < console::Screen::kRows; ++n)
+      ASSERT_EQ(caps->cursorDown[n], tiparm(pattern, n, 0, 0, 0, 0, 0, 0, 0, 0)) << pattern;
   }
+}
+
+// A pattern that names parameters past the two of a cursor address gets 0
+// for them, the same at every expansion.
+TEST(TerminalCaps, ParametersPastTheSecondAreZero) {
+  TerminfoEntry entry;
+  entry.name = "third";
+  entry.strings.emplace("cup", "%p1%d;%p3%d;%p9%d;%p2%dH");
+  std::string error;
+  auto caps = interpretTerminfoEntry(entry, {"third", {}}, error);
+  ASSERT_TRUE(caps) << error;
+  EXPECT_EQ(caps->cursorTo(3, 4), "2;0;0;3H");
+  EXPECT_EQ(caps->addressOf(2, 3), caps->addressOf(2, 3));
 }
 
 TEST(TerminalCaps, ScreenHasNoCursorShape) {
