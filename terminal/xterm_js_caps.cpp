@@ -33,8 +33,10 @@ TerminalCaps xtermJsCaps() {
       caps.backgroundColor[pc] = TerminalCaps::rgbColor(rgb.r, rgb.g, rgb.b);
     }
   }
-  codes.bold = "1";
-  codes.blink = "5";
+  // Moved in as strings: assigned as literals here, GCC 12 at -O3 warns of
+  // an overlapping copy that cannot happen (-Wrestrict).
+  codes.bold = std::string("1");
+  codes.blink = std::string("5");
   caps.attributeCodes = codes;
   caps.resetAttributes = "\x1b[m";
 
