@@ -69,17 +69,17 @@ StepResult promptStep(Game& game) {
   return dispatchCommand(game);
 }
 
+namespace {
+// Tested in this order; the texts differ, so at most one handler runs.
+constexpr Command kCommands[] = {
+    {"w", moveUp},   {"d", moveRight},   {"s", moveDown},     {"a", moveLeft},
+    {"?", showHelp}, {"e", confirmExit}, {"i", showBackpack},
+};
+}  // namespace
+
+std::span<const Command> turnCommands() { return kCommands; }
+
 StepResult dispatchCommand(Game& game) {
-  using Handler = StepResult (*)(Game&);
-  struct Command {
-    std::string_view text;
-    Handler handler;
-  };
-  // Tested in this order; the texts differ, so at most one handler runs.
-  static constexpr Command kCommands[] = {
-      {"w", moveUp},   {"d", moveRight},   {"s", moveDown},     {"a", moveLeft},
-      {"?", showHelp}, {"e", confirmExit}, {"i", showBackpack},
-  };
   for (const Command& command : kCommands) {
     if (game.state.command == command.text && command.handler(game) == StepResult::Reprompt) {
       return StepResult::Reprompt;

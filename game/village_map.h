@@ -82,8 +82,9 @@ inline constexpr std::array<Position, 3> doorCells = [] {
 
 bool standsOn(const GameState& state, Position cell);
 
-// Draws the whole village from scratch. Reprompt after the porridge pickup
-// (nothing drawn); does not return when the duel starts or the player starves.
+// Draws the whole village, writing only the cells that differ from what the
+// screen holds. Reprompt after the porridge pickup (nothing drawn); does not
+// return when the duel starts or the player starves.
 StepResult drawMap(Game& game);
 
 }  // namespace game

@@ -74,6 +74,7 @@ void Presenter::setView(int firstRow, int rows, bool bottomIsWindowEnd) {
 
 void Presenter::forget() {
   shown_.fill(kUnknown);
+  comparedMarks_.fill(0);
   attr_ = -1;
   row_ = 0;
   col_ = 0;
@@ -84,6 +85,7 @@ void Presenter::forget() {
 void Presenter::present(const Screen& screen, std::string& out) {
   std::size_t start = out.size();
   frame_ = &screen;
+  rowBlankBackground_.fill(kRowNotKnown);
   collectRuns(screen);
   done_.assign(runs_.size(), false);
   // An erase may cover runs still to come: they are done with it.
@@ -101,11 +103,19 @@ void Presenter::present(const Screen& screen, std::string& out) {
 void Presenter::collectRuns(const Screen& screen) {
   runs_.clear();
   for (int row = 1; row <= rows_; ++row) {
-    for (int col = 1; col <= cols_; ++col) {
-      bool lastCell = row == rows_ && col == cols_;
-      if (lastCell && cornerScrolls()) {
-        continue;  // written on its own, after the runs
-      }
+    // The bottom-right cell of a terminal where writing it scrolls is
+    // written on its own, after the runs, and compared there every time.
+    const int lastCol = row == rows_ && cornerScrolls() ? cols_ - 1 : cols_;
+    // Only rows of the grid that changed since this terminal row last showed
+    // them are compared; a moved view has forgotten every row.
+    std::uint64_t& compared = comparedMarks_[static_cast<std::size_t>(row)];
+    const std::uint64_t mark = screen.rowMark(gridRow_[static_cast<std::size_t>(row)]);
+    if (compared == mark) {
+      stats_.cellsSkipped += static_cast<std::uint64_t>(lastCol);
+      continue;
+    }
+    compared = mark;
+    for (int col = 1; col <= lastCol; ++col) {
       if (shown_[indexOf(row, col)] == packed(cellAt(screen, row, col))) {
         ++stats_.cellsSkipped;
       } else if (!runs_.empty() && runs_.back().row == row && runs_.back().last == col - 1) {
@@ -354,10 +364,20 @@ int Presenter::erase(const Run& run, int col, const Screen& screen, std::string&
 }
 
 bool Presenter::rowBlankOn(const Screen& screen, int row, int bg) const {
-  for (int col = 1; col <= cols_; ++col) {
-    if (!blankOn(screen, row, col, bg)) return false;
+  // Asked again for every erase that reaches the end of a row above: the
+  // answer is kept for the frame.
+  int& known = rowBlankBackground_[static_cast<std::size_t>(row)];
+  if (known == kRowNotKnown) {
+    const int first = backgroundOf(cellAt(screen, row, 1).attr);
+    known = first;
+    for (int col = 1; col <= cols_; ++col) {
+      if (!blankOn(screen, row, col, first)) {
+        known = kRowNotBlank;
+        break;
+      }
+    }
   }
-  return true;
+  return known == bg;
 }
 
 // The bottom-right cell of a terminal where writing it scrolls the screen:

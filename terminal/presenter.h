@@ -107,6 +107,9 @@ class Presenter {
   // Everything below counts in the terminal's rows and columns of the view:
   // rows 1 to rows_, columns 1 to cols_.
   View view_;
+  // Per terminal row, the grid row's mark when the row was last compared (0:
+  // never): only rows whose mark is new are compared.
+  std::array<std::uint64_t, Screen::kRows + 1> comparedMarks_{};
   int rows_ = Screen::kRows;
   int cols_ = Screen::kCols;
   std::array<int, Screen::kRows + 1> gridRow_{};    // per terminal row: the grid row it shows
@@ -116,6 +119,11 @@ class Presenter {
   int col_ = 0;
   int cursorVisible_ = -1;
   int cursorShape_ = -1;
+  // Per row of the frame being presented: the background it is blank on,
+  // kRowNotBlank, or kRowNotKnown before rowBlankOn has looked.
+  static constexpr int kRowNotKnown = -1;
+  static constexpr int kRowNotBlank = -2;
+  mutable std::array<int, Screen::kRows + 1> rowBlankBackground_{};
   std::vector<Run> runs_;
   std::vector<bool> done_;
   const Screen* frame_ = nullptr;  // the screen being presented

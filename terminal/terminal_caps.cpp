@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 
 #include "console/outside_text.h"
 #include "terminal/emulator_table.h"
@@ -133,10 +135,93 @@ bool expandsSafely(std::string_view pattern) {
   return true;
 }
 
+// A pattern made only of text, %%, %i, %p1, %p2 and %d (every cursor move
+// of the common entries), taken apart once and expanded here: the
+// database's expansion formats through the C library's printf, and a start
+// expands the 2,000 cursor addresses.
+struct PlainPattern {
+  struct Piece {
+    std::string text;    // printed first
+    int parameter = -1;  // then this parameter's value (0 or 1), if any
+    bool incremented = false;
+  };
+  std::vector<Piece> pieces;
+};
+
+std::optional<PlainPattern> plainPattern(std::string_view pattern) {
+  PlainPattern plain;
+  PlainPattern::Piece piece;
+  bool incremented = false;
+  int pushed = -1;  // the parameter on the stack, which %d prints
+  bool pushedIncremented = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      piece.text += pattern[i];
+      continue;
+    }
+    if (++i == pattern.size()) return std::nullopt;
+    switch (pattern[i]) {
+      case '%': piece.text += '%'; break;
+      case 'i': incremented = true; break;
+      case 'p':
+        if (i + 1 == pattern.size() || (pattern[i + 1] != '1' && pattern[i + 1] != '2') || pushed >= 0) {
+          return std::nullopt;
+        }
+        pushed = pattern[++i] - '1';
+        pushedIncremented = incremented;
+        break;
+      case 'd':
+        if (pushed < 0) return std::nullopt;
+        piece.parameter = pushed;
+        piece.incremented = pushedIncremented;
+        plain.pieces.push_back(std::move(piece));
+        piece = {};
+        pushed = -1;
+        break;
+      default: return std::nullopt;
+    }
+  }
+  if (!piece.text.empty()) plain.pieces.push_back(std::move(piece));
+  return plain;
+}
+
+std::string expandPlain(const PlainPattern& plain, int first, int second) {
+  std::string out;
+  for (const auto& piece : plain.pieces) {
+    out += piece.text;
+    if (piece.parameter < 0) continue;
+    int value = (piece.parameter == 0 ? first : second) + (piece.incremented ? 1 : 0);
+    char digits[12];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+  }
+  return out;
+}
+
+// Expands a pattern that expandsSafely, for every pair of parameters asked.
+class Expansion {
+ public:
+  explicit Expansion(const std::string& pattern)
+      : pattern_(pattern), plain_(plainPattern(pattern)), padded_(pattern.find("$<") != std::string::npos) {}
+  std::string operator()(int first, int second) const {
+    if (plain_)
+      return padded_ ? withoutPadding(expandPlain(*plain_, first, second)) : expandPlain(*plain_, first, second);
+    // All nine parameters a pattern may name (%p1 to %p9) are passed: the
+    // expansion reads as many as the pattern names, and one it would read
+    // past those passed is undefined, a different text at every call.
+    const char* out = tiparm(pattern_.c_str(), first, second, 0, 0, 0, 0, 0, 0, 0);
+    return out == nullptr ? std::string{} : withoutPadding(out);
+  }
+
+ private:
+  std::string pattern_;
+  std::optional<PlainPattern> plain_;
+  bool padded_;
+};
+
 std::string expand(const std::string& pattern, int first, int second = 0) {
   if (pattern.empty() || !expandsSafely(pattern)) return {};
-  const char* out = tiparm(pattern.c_str(), first, second);
-  return out == nullptr ? std::string{} : withoutPadding(out);
+  return Expansion(pattern)(first, second);
 }
 
 // The parameters of a lone ESC [ ... m sequence, or nothing when the string
@@ -290,16 +375,19 @@ void interpretColors(const TerminfoEntry& entry, const TerminalEnvironment& env,
 }
 
 void interpretCursorMoves(const TerminfoEntry& entry, const std::string& cup, TerminalCaps& caps) {
-  caps.cursorAddress.reserve(Screen::kRows * Screen::kCols);
-  for (int row = 0; row < Screen::kRows; ++row) {
-    for (int col = 0; col < Screen::kCols; ++col) caps.cursorAddress.push_back(expand(cup, row, col));
-  }
+  // cup expands safely: the entry was refused otherwise.
+  caps.addressOf = [address = std::make_shared<const Expansion>(cup)](int row, int col) {
+    return (*address)(row, col);
+  };
   // Moves by n cells, with the one-cell forms (a backspace, a line feed)
   // where they are shorter.
   auto moves = [&entry](std::vector<std::string>& table, int count, const char* byN, const char* byOne) {
     std::string pattern = stringCap(entry, byN);
     table.resize(static_cast<std::size_t>(count));
-    for (int n = 1; n < count; ++n) table[static_cast<std::size_t>(n)] = expand(pattern, n);
+    if (!pattern.empty() && expandsSafely(pattern)) {
+      const Expansion by(pattern);
+      for (int n = 1; n < count; ++n) table[static_cast<std::size_t>(n)] = by(n, 0);
+    }
     std::string one = stringCap(entry, byOne);
     if (!one.empty() && (table[1].empty() || one.size() < table[1].size())) table[1] = one;
   };

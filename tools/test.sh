@@ -56,10 +56,9 @@ fuzz_all() {
   local target name runs corpus artifacts
   for target in $(fuzz_targets); do
     name="$(basename "$target")"
-    # An input of these draws frames through a VT emulator, or expands a whole
-    # entry's cursor addresses: a hundred times slower than the others.
+    # Every target takes 1,000 inputs a second or more on one core: all get
+    # the same number.
     runs="$fuzz_runs"
-    case "$name" in presenter_fuzz | terminal_caps_fuzz) runs=$((fuzz_runs / 5)) ;; esac
     corpus="$(mktemp -d)"
     artifacts="$(mktemp -d)"
     cp -r "$root/fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
@@ -98,13 +97,13 @@ stage release "building Release with GCC" exit_status build_preset release
 stage release-clang "building Release with clang" exit_status build_preset release-clang
 stage package "the Debian package with Debian's build flags, lintian" exit_status tools/package.sh -DLESO_WERROR=ON
 stage fuzz-build "building the fuzz targets" exit_status build_preset fuzz &&
-  stage fuzz "fuzzing $(fuzz_targets | wc -l) targets, $fuzz_runs inputs each (a fifth for the slow ones)" \
+  stage fuzz "fuzzing $(fuzz_targets | wc -l) targets, $fuzz_runs inputs each" \
     each_line fuzz_all
 stage web "building the web site" exit_status tools/web.sh build &&
   stage browser "browser tests" node_results node --test --test-reporter=tap tests/web/*_test.mjs
 if [ -n "$other_release" ]; then
   read -r codename number <<<"$(other_release_of_this_one)"
-  stage "debian-$number" "the whole test command again on a fresh Debian $number" test_results \
+  stage other-release "the whole test command again on a fresh Debian $number" test_results \
     tools/debian_root.sh "$codename" tools/test.sh
 fi
 finish

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen.h"
 #include "terminal/terminal_caps.h"
@@ -70,7 +71,7 @@ class EmulatedTerminal {
   // and the grid as it was then.
   std::array<bool, Screen::kRows * Screen::kCols> dirty_{};
   std::array<Cell, Screen::kRows * Screen::kCols> checkedGrid_{};
-  bool checked_ = false;
+  std::pair<int, int> checkedView_{0, 0};  // the view of the last check; {0, 0} before the first
 
   friend struct Callbacks;
 };

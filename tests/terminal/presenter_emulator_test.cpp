@@ -111,6 +111,36 @@ TEST_P(PresenterOnEmulator, RandomFramesThroughASmallerViewShowTheirPart) {
   }
 }
 
+// The presenter compares only the rows whose marks are new: frames from
+// several screens, and a screen given another's cells by a copy, still show
+// exactly the grid.
+TEST_P(PresenterOnEmulator, FramesOfSeveralScreensAndCopiesShowTheGrid) {
+  const CapabilitySet& set = GetParam();
+  std::string error;
+  auto caps = emulator::loadCapabilitySet(set, error);
+  if (!caps) GTEST_SKIP() << error;
+
+  for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+    SeededChooser choose(seed);
+    Presenter presenter(*caps);
+    EmulatedTerminal terminal;
+    Screen screens[3];
+    std::string bytes;
+    for (int frame = 1; frame <= 100; ++frame) {
+      Screen& screen = screens[choose.below(3)];
+      if (choose.below(4) == 0) {
+        screen = screens[choose.below(3)];
+      } else {
+        for (unsigned n = 1 + choose.below(3); n > 0; --n) emulator::randomChange(screen, choose);
+      }
+      bytes.clear();
+      presenter.present(screen, bytes);
+      terminal.feed(bytes);
+      ASSERT_EQ(terminal.differences(screen, *caps), "") << set.label << ", seed " << seed << ", frame " << frame;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CapabilitySets, PresenterOnEmulator, ::testing::ValuesIn(emulator::capabilitySets()),
                          [](const ::testing::TestParamInfo<CapabilitySet>& param) {
                            return testing_support::testName(param.param.label);

@@ -7,6 +7,9 @@
 
 #include "tests/terminal/terminfo_entry.h"
 
+#include <curses.h>
+#include <term.h>
+
 namespace terminal {
 
 using console::CursorShape;
@@ -102,6 +105,56 @@ TEST(TerminalCaps, CursorAddressesAndShapesComeFromTheEntry) {
   EXPECT_EQ(caps.resetCursorShape, "\x1b[2 q");
   EXPECT_EQ(caps.enterAltScreen, "\x1b[?1049h");
   EXPECT_FALSE(caps.bottomRightScrolls);
+}
+
+// The cursor tables are what the database's own expansion gives, whether a
+// pattern is expanded here (text, %i, %p1, %p2, %d) or by the database.
+TEST(TerminalCaps, CursorTablesAreTheDatabasesExpansions) {
+  const char* const patterns[] = {
+      "\x1b[%i%p1%d;%p2%dH",
+      "\x1b[%p1%d;%p2%dH",
+      "%p2%d,%p1%d%%x",
+      "\x1b[%i%p1%d;%p2%d;%p1%dH",
+      "\x1b=%p1%' '%+%c%p2%' '%+%c",
+      "\x1b[%i%d;%dH",
+      "\x1b[%p1%02d;%p2%03dH",
+      "\x1b[%p1%dX",
+      "%p1%i%d;%p2%d",
+      "%p1%d;%p3%d;%p2%dH",
+  };
+  for (const char* pattern : patterns) {
+    TerminfoEntry entry;
+    entry.name = "plain";
+    entry.strings.emplace("cup", pattern);
+    entry.strings.emplace("cuf", pattern);
+    entry.strings.emplace("cud", pattern);
+    std::string error;
+    auto caps = interpretTerminfoEntry(entry, {"plain", {}}, error);
+    ASSERT_TRUE(caps) << pattern << ": " << error;
+    for (int row = 1; row <= console::Screen::kRows; ++row) {
+      for (int col = 1; col <= console::Screen::kCols; ++col) {
+        ASSERT_EQ(caps->cursorTo(row, col), tiparm(pattern, row - 1, col - 1, 0, 0, 0, 0, 0, 0, 0))
+            << pattern << " at " << row << "," << col;
+      }
+    }
+    for (int n = 1; n < console::Screen::kCols; ++n)
+      ASSERT_EQ(caps->cursorRight[n], tiparm(pattern, n, 0, 0, 0, 0, 0, 0, 0, 0)) << pattern;
+    for (int n = 1; n < console::Screen::kRows; ++n)
+      ASSERT_EQ(caps->cursorDown[n], tiparm(pattern, n, 0, 0, 0, 0, 0, 0, 0, 0)) << pattern;
+  }
+}
+
+// A pattern that names parameters past the two of a cursor address gets 0
+// for them, the same at every expansion.
+TEST(TerminalCaps, ParametersPastTheSecondAreZero) {
+  TerminfoEntry entry;
+  entry.name = "third";
+  entry.strings.emplace("cup", "%p1%d;%p3%d;%p9%d;%p2%dH");
+  std::string error;
+  auto caps = interpretTerminfoEntry(entry, {"third", {}}, error);
+  ASSERT_TRUE(caps) << error;
+  EXPECT_EQ(caps->cursorTo(3, 4), "2;0;0;3H");
+  EXPECT_EQ(caps->addressOf(2, 3), caps->addressOf(2, 3));
 }
 
 TEST(TerminalCaps, ScreenHasNoCursorShape) {
