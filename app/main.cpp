@@ -20,6 +20,7 @@
 #include "app/play_game.h"
 #include "app/recording_terminal.h"
 #include "app/stderr_capture.h"
+#include "app/watch_games.h"
 #include "console/terminal.h"
 #include "game/version.h"
 #include "sound/tone_generator_factory.h"
@@ -83,10 +84,7 @@ int main(int argc, char** argv) {
     std::fputs("lesogoryevka: запустите игру в терминале (стандартный ввод и вывод не терминал)\n", stderr);
     return 1;
   }
-  if (options.action == app::CommandLine::Action::Watch) {
-    std::fputs("lesogoryevka: --watch is not in this build yet\n", stderr);
-    return 2;
-  }
+  if (options.action == app::CommandLine::Action::Watch) return app::watchGames(options.watchFolder);
 
   std::string error;
   std::unique_ptr<app::GameRecorder> recorder;

@@ -53,6 +53,19 @@ int pcColorOf(std::uint32_t color) {
 
 }  // namespace
 
+console::Text codePageText(std::string_view utf8) {
+  console::Text out;
+  const auto& bytes = glyphBytes();
+  for (std::size_t at = 0; at < utf8.size();) {
+    auto decoded = console::utf8::decodeFirst(utf8.substr(at));
+    auto found = bytes.find(utf8.substr(at, decoded.length));
+    out +=
+        found != bytes.end() && static_cast<unsigned char>(utf8[at]) >= 0x20 ? static_cast<char>(found->second) : '?';
+    at += decoded.length;
+  }
+  return out;
+}
+
 void RecordingScreen::feed(std::string_view output) {
   pending_ += output;
   std::size_t at = 0;

@@ -9,8 +9,13 @@
 #include <string_view>
 
 #include "console/screen.h"
+#include "console/text.h"
 
 namespace app {
+
+// UTF-8 text in the code page, as far as it has the characters ("?" for
+// the others): how a name from a recording's marker goes on a screen.
+console::Text codePageText(std::string_view utf8);
 
 class RecordingScreen {
  public:

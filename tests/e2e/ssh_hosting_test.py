@@ -73,6 +73,14 @@ def exe_of(pid):
         return None
 
 
+def cmdline_of(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
 def pss_kib(pid):
     try:
         with open("/proc/%d/smaps_rollup" % pid) as f:
@@ -302,7 +310,23 @@ class Server:
                 "-o", "LogLevel=ERROR", *args, "%s@127.0.0.1" % (user or self.user)]
 
     def games(self):
+        return [p for p in self.program_runs() if b"--watch" not in cmdline_of(p)]
+
+    def watchers(self):
+        return [p for p in self.program_runs() if b"--watch" in cmdline_of(p)]
+
+    def program_runs(self):
         return [p for p in descendants(self.sshd.pid) if exe_of(p) == self.game]
+
+    def session_of(self, pid):
+        """pid and its ancestors up to, not with, the listening sshd."""
+        chain = []
+        while pid != self.sshd.pid and pid > 1:
+            chain.append(pid)
+            with open("/proc/%d/stat" % pid) as f:
+                stat = f.read()
+            pid = int(stat[stat.rindex(")") + 2:].split()[1])
+        return chain
 
     def end_sessions(self):
         """Every session's processes gone: the accounts can go."""
@@ -681,33 +705,36 @@ def test_a_watcher_sees_a_live_game_and_cannot_type_into_it(server):
         print("  (not root: no watch account)")
         return
     before = set(server.games())
-    player = TmuxGame(server.ssh("-t")[0], args=server.ssh("-t")[1:])
-    watcher = TmuxGame(server.ssh("-t", user=server.watch_user)[0], args=server.ssh("-t", user=server.watch_user)[1:],
-                       height=24)
-    with player, watcher:
+    play = server.ssh("-t")
+    watch = server.ssh("-t", user=server.watch_user)
+    with TmuxGame(play[0], args=play[1:]) as player, TmuxGame(watch[0], args=watch[1:], height=24) as watcher:
         start_game(player, name="Зритель")
         pid = new_game(server, before)
         watcher.wait_text("Зритель")
+        watchers = server.watchers()
+        assert len(watchers) == 1, watchers
+        watcher_kib = sum(pss_kib(p) for p in server.session_of(watchers[0]))
+        watcher_own = pss_kib(watchers[0])
         watcher.line("1")
-        watcher.wait_text("Сделано ходов", row=22)  # a window of 24 rows shows rows 2 to 25 here
+        # A window of 24 rows: rows 1 to 24 of the game, as the player's own would show.
+        watcher.wait_text("Сделано ходов 0 ", row=23)
         player.line("w")
         player.wait_text("Сделано ходов 1 ", row=23)
-        watcher.wait_text("Сделано ходов 1 ")
-        # Keys typed at the watcher reach no game.
-        screen_before = player.text()
+        watcher.wait_text("Сделано ходов 1 ", row=23)
+        # Lines typed at the watcher reach no game: only the player's count.
         watcher.line("d")
         watcher.line("e")
         player.line("d")
         player.wait_text("Сделано ходов 2 ", row=23)
-        watcher.wait_text("Сделано ходов 2 ")
-        assert "ты уверен" not in "".join(player.text())
+        watcher.wait_text("Сделано ходов 2 ", row=23)
+        assert "ты уверен" not in "".join(player.text()) + "".join(watcher.text())
         watcher.keys("q")
         watcher.wait_text("Зритель")
         watcher.keys("q")
         status, _ = watcher.wait_exit()
         assert status == 0, "the watcher ended with %d" % status
         assert os.path.exists("/proc/%d" % pid), "the watched game ended"
-        del screen_before
+    print("  one watcher: %d KiB PSS (the watcher %d KiB, its sshd the rest)" % (watcher_kib, watcher_own))
 
 
 def test_remove_play_account_leaves_nothing(server):
@@ -742,6 +769,7 @@ TESTS = [
     test_the_banner_says_how_to_get_in,
     test_every_game_logs_its_start_and_end,
     test_the_host_ceiling_refuses_with_a_message,
+    test_a_watcher_sees_a_live_game_and_cannot_type_into_it,
     test_remove_play_account_leaves_nothing,
 ]
 
