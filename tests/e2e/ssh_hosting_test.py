@@ -482,12 +482,19 @@ def ended_client_game(server, how):
         client.end()
 
 
+def openssh_major():
+    version = subprocess.run([Server.sshd_path(), "-V"], capture_output=True, text=True).stderr
+    found = re.search(r"OpenSSH_(\d+)", version)
+    return int(found.group(1)) if found else 0
+
+
 def alive_timeout(server):
-    """When sshd drops a client that answers no probe: OpenSSH 9.2 does it
-    after 2 x ClientAliveInterval x (ClientAliveCountMax + 1), measured, not
-    after the Interval x CountMax its manual gives."""
+    """When sshd drops a client that answers no probe, as measured: OpenSSH
+    9.2 after 2 x ClientAliveInterval x (ClientAliveCountMax + 1), not after
+    the Interval x CountMax its manual gives; OpenSSH 10 after Interval x
+    (CountMax + 1)."""
     interval, count = server.alive
-    return 2 * interval * (count + 1)
+    return (1 if openssh_major() >= 10 else 2) * interval * (count + 1)
 
 
 def seconds(took):
@@ -502,8 +509,8 @@ def test_a_killed_client_ends_its_game(server):
 
 def test_a_frozen_client_ends_its_game(server):
     took = ended_client_game(server, signal.SIGSTOP)
-    print("  frozen client: its game ended %s after the stop (ClientAliveInterval %d, CountMax %d: %d s)"
-          % (seconds(took), server.alive[0], server.alive[1], alive_timeout(server)))
+    print("  frozen client: its game ended %s after the stop (OpenSSH %d, ClientAliveInterval %d, CountMax %d: %d s)"
+          % (seconds(took), openssh_major(), server.alive[0], server.alive[1], alive_timeout(server)))
     assert took is not None and took <= alive_timeout(server) + server.alive[0], seconds(took)
 
 
