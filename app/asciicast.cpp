@@ -171,7 +171,9 @@ std::optional<Header> parseHeader(std::string_view line) {
       if (!key || !in.take(':')) return std::nullopt;
       if (*key == "version" || *key == "width" || *key == "height" || *key == "timestamp") {
         auto value = in.number();
-        if (!value) return std::nullopt;
+        // Sizes and times that no recording has, NaN among them, are no header.
+        if (!value || !(*value >= 0 && *value <= 1e15)) return std::nullopt;
+        if ((*key == "width" || *key == "height") && *value > 10000) return std::nullopt;
         if (*key == "version") version = *value;
         if (*key == "width") header.width = static_cast<int>(*value);
         if (*key == "height") header.height = static_cast<int>(*value);

@@ -63,7 +63,7 @@ bool RecordingFollower::take(const std::string& line) {
   if (event->type == 'm') {
     std::string_view label = event->data;
     if (label.starts_with("name ")) name_ = std::string(label.substr(5));
-    if (label.starts_with("moves ")) moves_ = std::atoll(std::string(label.substr(6)).c_str());
+    if (label.starts_with("moves ")) moves_ = std::strtoll(std::string(label.substr(6)).c_str(), nullptr, 10);
     return true;
   }
   return false;

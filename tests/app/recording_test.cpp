@@ -95,8 +95,12 @@ TEST(Asciicast, TheHeaderKeepsSizeTimeAndTitle) {
       R"({"version": 2, "width": 100, "height": 30, "env": {"SHELL": null, "TERM": "x"}, "theme": {"fg": "#d0d0d0"}, "idle_time_limit": 2.5, "x": [1, true]})");
   ASSERT_TRUE(other);
   EXPECT_EQ(other->width, 100);
-  for (const char* bad : {R"({"version": 1, "width": 80, "height": 24})", R"({"version": 2, "width": 80})",
-                          R"({"version": 2, "width": 80, "height": 24)", "[1, \"o\", \"\"]"}) {
+  for (const char* bad :
+       {R"({"version": 1, "width": 80, "height": 24})", R"({"version": 2, "width": 80})",
+        R"({"version": 2, "width": 80, "height": 24)", "[1, \"o\", \"\"]",
+        // Numbers that fit no field: turning them into one was undefined.
+        R"({"version": 2, "width": 80, "height": 24, "timestamp": 1e300})",
+        R"({"version": 2, "width": 1e12, "height": 24})", R"({"version": 2, "width": 80, "height": -24})"}) {
     EXPECT_FALSE(asciicast::parseHeader(bad)) << bad;
   }
 }
