@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,12 @@ std::unique_ptr<GameRecorder> GameRecorder::create(const std::string& path, std:
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0644);
   if (fd < 0) {
     error = "cannot make the recording " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  // Readable by the watchers whatever the session's umask.
+  if (fchmod(fd, 0644) != 0) {
+    error = "cannot make the recording " + path + " readable: " + std::strerror(errno);
+    ::close(fd);
     return nullptr;
   }
   // Held until the file is closed, by the end of the game or of the process.

@@ -73,6 +73,23 @@ def exe_of(pid):
         return None
 
 
+def processes_of(uid):
+    """The account's processes that still run (not the ones that ended and
+    wait for their parent)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/status" % entry) as f:
+                status = dict(line.split(":", 1) for line in f.read().splitlines() if ":" in line)
+        except OSError:
+            continue
+        if int(status["Uid"].split()[0]) == uid and not status["State"].strip().startswith("Z"):
+            found.append(int(entry))
+    return found
+
+
 def cmdline_of(pid):
     try:
         with open("/proc/%d/cmdline" % pid, "rb") as f:
@@ -754,6 +771,10 @@ def test_remove_play_account_leaves_nothing(server):
     assert refused.returncode != 0 and "not an account that add-play-account made" in refused.stderr, refused
     server.end_sessions()
     for user in list(server.made_users):
+        # A game whose session has gone ends by itself, reparented away from sshd.
+        for pid in processes_of(pwd.getpwnam(user).pw_uid):
+            if wait_gone(pid, GUARD) is None:
+                raise AssertionError("process %d of %s outlived its session" % (pid, user))
         home = pwd.getpwnam(user).pw_dir
         done = subprocess.run([remove, user], capture_output=True, text=True)
         assert done.returncode == 0, done
