@@ -44,9 +44,9 @@ std::vector<int> numbers(std::string_view parameters) {
 
 // The PC colour a terminal colour stands for in the recording; -1 for none.
 int pcColorOf(std::uint32_t color) {
-  const auto& caps = recordingCaps();
+  static const auto kColors = recordingCaps().foregroundColor;
   for (int pc = 0; pc < 16; ++pc) {
-    if (caps.foregroundColor[static_cast<std::size_t>(pc)] == color) return pc;
+    if (kColors[static_cast<std::size_t>(pc)] == color) return pc;
   }
   return -1;
 }

@@ -1,6 +1,7 @@
 #include "app/recording_terminal_caps.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace app {
 
@@ -34,17 +35,14 @@ terminal::TerminfoEntry recordingTerminfoEntry() {
   return entry;
 }
 
-const terminal::TerminalCaps& recordingCaps() {
-  static const terminal::TerminalCaps caps = [] {
-    terminal::TerminalEnvironment environment;
-    environment.term = std::string(kRecordingTerm);
-    environment.variables = {{"COLORTERM", "truecolor"}};
-    std::string error;
-    auto interpreted = terminal::interpretTerminfoEntry(recordingTerminfoEntry(), environment, error);
-    if (!interpreted) throw std::logic_error("the recording terminal: " + error);
-    return *interpreted;
-  }();
-  return caps;
+terminal::TerminalCaps recordingCaps() {
+  terminal::TerminalEnvironment environment;
+  environment.term = std::string(kRecordingTerm);
+  environment.variables = {{"COLORTERM", "truecolor"}};
+  std::string error;
+  auto interpreted = terminal::interpretTerminfoEntry(recordingTerminfoEntry(), environment, error);
+  if (!interpreted) throw std::logic_error("the recording terminal: " + error);
+  return std::move(*interpreted);
 }
 
 }  // namespace app

@@ -16,6 +16,8 @@ inline constexpr std::string_view kRecordingTerm = "xterm-256color";
 terminal::TerminfoEntry recordingTerminfoEntry();
 
 // What the presenter of a recording writes with; the same on every host.
-const terminal::TerminalCaps& recordingCaps();
+// Made afresh for each caller, which keeps it: a game holds only its
+// presenter's copy.
+terminal::TerminalCaps recordingCaps();
 
 }  // namespace app
