@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "app/recording_terminal_caps.h"
@@ -15,17 +15,27 @@ namespace {
 
 using console::Screen;
 
-// The code-page byte of each glyph the presenter writes.
-const std::map<std::string, std::uint8_t, std::less<>>& glyphBytes() {
+// The code-page byte of each glyph the presenter writes, by its code point.
+const std::unordered_map<char32_t, std::uint8_t>& glyphBytes() {
   static const auto table = [] {
-    std::map<std::string, std::uint8_t, std::less<>> bytes;
+    std::unordered_map<char32_t, std::uint8_t> bytes;
     for (int b = 255; b >= 0; --b) {
-      bytes[std::string(console::glyphs::utf8Of(static_cast<std::uint8_t>(b)))] = static_cast<std::uint8_t>(b);
+      auto glyph = console::utf8::decodeFirst(console::glyphs::utf8Of(static_cast<std::uint8_t>(b)));
+      bytes[glyph.codePoint] = static_cast<std::uint8_t>(b);
     }
-    bytes[" "] = ' ';
+    bytes[U' '] = ' ';
     return bytes;
   }();
   return table;
+}
+
+// The byte of one whole UTF-8 character; "?" where the code page has none.
+std::uint8_t byteOf(std::string_view utf8) {
+  auto decoded = console::utf8::decodeFirst(utf8);
+  if (decoded.status != console::utf8::Status::Complete || decoded.codePoint < 0x20) return '?';
+  const auto& bytes = glyphBytes();
+  auto found = bytes.find(decoded.codePoint);
+  return found != bytes.end() ? found->second : static_cast<std::uint8_t>('?');
 }
 
 std::vector<int> numbers(std::string_view parameters) {
@@ -55,12 +65,9 @@ int pcColorOf(std::uint32_t color) {
 
 console::Text codePageText(std::string_view utf8) {
   console::Text out;
-  const auto& bytes = glyphBytes();
   for (std::size_t at = 0; at < utf8.size();) {
     auto decoded = console::utf8::decodeFirst(utf8.substr(at));
-    auto found = bytes.find(utf8.substr(at, decoded.length));
-    out +=
-        found != bytes.end() && static_cast<unsigned char>(utf8[at]) >= 0x20 ? static_cast<char>(found->second) : '?';
+    out += static_cast<char>(byteOf(utf8.substr(at, decoded.length)));
     at += decoded.length;
   }
   return out;
@@ -105,11 +112,9 @@ void RecordingScreen::printable(std::string_view utf8) {
     col_ = 1;
     row_ = std::min(row_ + 1, Screen::kRows);
   }
-  const auto& bytes = glyphBytes();
-  auto found = bytes.find(utf8);
   screen_.locate(static_cast<std::int16_t>(row_), static_cast<std::int16_t>(col_));
   screen_.setColor(static_cast<std::int16_t>(foreground_ + (blink_ ? 16 : 0)));
-  screen_.putChar(found != bytes.end() ? found->second : static_cast<std::uint8_t>('?'));
+  screen_.putChar(byteOf(utf8));
   if (col_ == Screen::kCols) {
     wrapPending_ = true;
   } else {
