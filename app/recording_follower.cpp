@@ -11,6 +11,12 @@
 #include "app/asciicast.h"
 
 namespace app {
+namespace {
+
+// The longest line a recording holds: a whole screen's frame, with room.
+constexpr std::size_t kLongestLine = 1u << 20;
+
+}  // namespace
 
 std::unique_ptr<RecordingFollower> RecordingFollower::open(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -38,6 +44,12 @@ bool RecordingFollower::update() {
       changed = take(partial_.substr(start, end - start)) || changed;
     }
     partial_.erase(0, start);
+    // No recording has a line this long: what follows is no recording.
+    if (partial_.size() > kLongestLine) {
+      partial_.clear();
+      valid_ = false;
+      headerRead_ = true;
+    }
   }
   return changed;
 }

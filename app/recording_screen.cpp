@@ -61,6 +61,8 @@ int pcColorOf(std::uint32_t color) {
   return -1;
 }
 
+constexpr std::size_t kLongestSequence = 64;
+
 }  // namespace
 
 console::Text codePageText(std::string_view utf8) {
@@ -89,7 +91,12 @@ void RecordingScreen::feed(std::string_view output) {
              (static_cast<unsigned char>(pending_[end]) < 0x40 || static_cast<unsigned char>(pending_[end]) > 0x7E)) {
         ++end;
       }
-      if (end >= pending_.size()) break;
+      if (end >= pending_.size()) {
+        // A sequence longer than any the recording terminal writes is not
+        // one of them: dropped, rather than kept waiting for its end.
+        if (pending_.size() - at > kLongestSequence) at = pending_.size();
+        break;
+      }
       sequence(pending_[end], std::string_view(pending_).substr(at + 2, end - at - 2));
       at = end + 1;
     } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {

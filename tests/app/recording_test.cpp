@@ -260,6 +260,14 @@ TEST(Recording, OutputSplitAnywhereReadsTheSame) {
   expectLooksAlike(byBytes.screen(), screen);
 }
 
+TEST(RecordingScreen, AnEndlessSequenceIsDroppedAndWhatFollowsIsRead) {
+  RecordingScreen screen;
+  screen.feed("\x1b[5;5H\x1b[");
+  for (int i = 0; i < 1000; ++i) screen.feed(std::string(1000, '1'));
+  screen.feed("\x1b[1;1HA");
+  EXPECT_EQ(screen.screen().at(1, 1).ch, 'A');
+}
+
 class ScriptedTerminal final : public console::Terminal {
  public:
   explicit ScriptedTerminal(std::deque<Key> keys) : keys_(std::move(keys)) {}

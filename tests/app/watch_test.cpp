@@ -79,6 +79,18 @@ TEST(RecordingFollower, AFileThatIsNoRecordingIsNotValid) {
   EXPECT_FALSE(RecordingFollower::open(folder.path)) << "a folder is no recording";
 }
 
+TEST(RecordingFollower, AFileWithoutLineEndsIsDroppedNotHeldInMemory) {
+  Folder folder;
+  const std::string path = folder.path + "/endless.cast";
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+  append(fd, std::string(3u << 20, 'x'));
+  close(fd);
+  auto follower = RecordingFollower::open(path);
+  ASSERT_TRUE(follower);
+  follower->update();
+  EXPECT_FALSE(follower->valid());
+}
+
 TEST(GameList, ShowsWhoMovesAndTimeAndSaysHowManyMoreThereAre) {
   console::Screen screen;
   drawGameList(screen, {});

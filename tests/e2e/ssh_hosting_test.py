@@ -704,20 +704,10 @@ def test_the_host_ceiling_refuses_with_a_message(server):
             assert TITLE not in full.output
         finally:
             full.end()
-        # A place comes free when a game ends.
+        # A place comes free when a game ends (end() waits for that).
         clients.pop(0).end()
-        deadline = time.monotonic() + GUARD
-        while True:
-            again = PtyProgram(session, session_env("198.51.100.3"))
-            try:
-                again.wait_until(lambda: TITLE in again.output or b"taken" in again.output, "an answer")
-                if TITLE in again.output:
-                    break
-            except AssertionError:
-                pass
-            finally:
-                again.end()
-            assert time.monotonic() < deadline, "the ended game's place never came free"
+        clients.append(PtyProgram(session, session_env("198.51.100.3")))
+        clients[-1].wait_for(TITLE)
     finally:
         for client in clients:
             client.end()
