@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<GameLog> log;
   if (options.syslog) log = std::make_unique<GameLog>();
+  // A logged game that loses its connection ends by its ordinary way out,
+  // the input's end, rather than by the hang-up signal, so that its end is
+  // logged too; the terminal keeps an ignored hang-up ignored.
+  if (log) signal(SIGHUP, SIG_IGN);
 
   std::unique_ptr<console::Terminal> terminal;
   std::unique_ptr<console::ToneGenerator> generator;
@@ -109,10 +113,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lesogoryevka: %s\n", error.c_str());
       return 1;
     }
-    // A logged game that loses its connection ends by its ordinary way out,
-    // the input's end, rather than by the hang-up signal, so that its end
-    // is logged too.
-    if (log) signal(SIGHUP, SIG_IGN);
     std::unique_ptr<app::RecordingTerminal> recording;
     if (recorder) recording = std::make_unique<app::RecordingTerminal>(*terminal, *recorder);
     console::Terminal& shown = recording ? *recording : *terminal;
