@@ -90,6 +90,14 @@ def processes_of(uid):
     return found
 
 
+def wchan_of(pid):
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            return f.read()
+    except OSError:
+        return "?"
+
+
 def cmdline_of(pid):
     try:
         with open("/proc/%d/cmdline" % pid, "rb") as f:
@@ -274,6 +282,12 @@ class Server:
                 "LogLevel VERBOSE",
                 # Offered, so that only the forced command keeps it away.
                 "Subsystem sftp internal-sftp",
+                # A sanitizer build's leak check at exit stops the game with
+                # ptrace, and the SIGCONT that a hang-up sends the session
+                # can cancel that stop: a game that ended by its connection's
+                # end then spins for ever in the check. The other tests check
+                # the game for leaks.
+                "SetEnv ASAN_OPTIONS=detect_leaks=0",
             ] + own) + "\n" + recipe)
         with open(host_key + ".pub") as f:
             host_public = f.read().split()
@@ -764,7 +778,8 @@ def test_remove_play_account_leaves_nothing(server):
         # A game whose session has gone ends by itself, reparented away from sshd.
         for pid in processes_of(pwd.getpwnam(user).pw_uid):
             if wait_gone(pid, GUARD) is None:
-                raise AssertionError("process %d of %s outlived its session" % (pid, user))
+                raise AssertionError("process %d of %s outlived its session: %r, waiting in %s"
+                                     % (pid, user, cmdline_of(pid), wchan_of(pid)))
         home = pwd.getpwnam(user).pw_dir
         done = subprocess.run([remove, user], capture_output=True, text=True)
         assert done.returncode == 0, done
