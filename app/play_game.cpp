@@ -10,24 +10,29 @@
 
 namespace app {
 
-int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock,
-             std::string& error) {
+int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock, std::string& error,
+             const PlayHooks& hooks) {
   console::Screen screen;
   console::PresentingKeySource keys(screen, terminal);
   console::LineInput input(screen, keys);
   console::TunePlayer tunes(generator, [&] { terminal.present(screen); }, [&] { terminal.keepUp(screen); });
   game::Io gameIo{screen, input, tunes, clock};
 
+  game::Game game(gameIo);
+  if (hooks.started) hooks.started(game.state);
   int status = 0;
+  bool failed = false;
   try {
-    game::runGame(gameIo);
+    game::runGame(game);
   } catch (const console::ProgramStop& stop) {
     status = stop.status;
   } catch (const std::exception& e) {
     error = e.what();
     status = 1;
+    failed = true;
   }
   terminal.restore(screen);
+  if (hooks.ended) hooks.ended(game.state, status, failed);
   return status;
 }
 

@@ -12,7 +12,6 @@ namespace {
 // Each threshold is passed only when hunger is greater than it.
 constexpr float kHungry = 100;
 constexpr float kVeryHungry = 130;
-constexpr float kStarved = 150;
 }  // namespace
 
 StepResult pickUpPorridge(Game& game) {

@@ -5,6 +5,9 @@
 
 namespace game {
 
+// Past this hunger the player starves.
+inline constexpr float kStarved = 150;
+
 // Reprompt when the plate was picked up just now: the map drawing stops.
 StepResult pickUpPorridge(Game& game);
 // The hunger warnings on the status row; stops the program at starvation.

@@ -41,6 +41,7 @@ packages=(
   chromium                             # the browser tests of the web build
   xterm xvfb x11-apps xfonts-base      # the colour test in a real xterm on a private X display
   openssh-server openssh-client        # the SSH hosting test's private sshd on 127.0.0.1
+  asciinema                            # replays the game's recordings in the SSH hosting test
   dpkg-dev file lintian desktop-file-utils  # the Debian package and its check
 )
 packages+=("$@")
