@@ -7,20 +7,23 @@
 #include "console/screen.h"
 #include "console/tune_player.h"
 #include "game/game_state.h"
+#include "game/whereabouts.h"
 
 namespace app {
 
-int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock,
-             std::string& error) {
+int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock, std::string& error,
+             const std::function<void(const std::string&)>& speak) {
   console::Screen screen;
   console::PresentingKeySource keys(screen, terminal);
   console::LineInput input(screen, keys);
   console::TunePlayer tunes(generator, [&] { terminal.present(screen); });
   game::Io gameIo{screen, input, tunes, clock};
+  game::Game game(gameIo);
+  if (speak) game.atCommandPrompt = [&speak](const game::GameState& state) { speak(game::whereabouts(state)); };
 
   int status = 0;
   try {
-    game::runGame(gameIo);
+    game::runGame(game);
   } catch (const console::ProgramStop& stop) {
     status = stop.status;
   } catch (const std::exception& e) {

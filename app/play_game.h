@@ -4,6 +4,7 @@
 //
 // One run of the game over the platform's pieces, the same in every entry.
 
+#include <functional>
 #include <string>
 
 #include "console/clock.h"
@@ -15,7 +16,10 @@ namespace app {
 // Builds the console (screen, line reader, tune player) over the terminal,
 // the tone generator and the clock, runs the game until it stops and hands
 // the terminal back with the final screen. Returns the exit status; a
-// failure other than the game's own stop is described in `error`.
-int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock, std::string& error);
+// failure other than the game's own stop is described in `error`. Where
+// `speak` is given, it gets the player's whereabouts in words (UTF-8) at
+// every "команда" prompt.
+int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock, std::string& error,
+             const std::function<void(const std::string&)>& speak = {});
 
 }  // namespace app

@@ -214,12 +214,13 @@
       return;
     }
     if (!running) return;
+    if (data.includes('\r')) controls.lineSent();
     keysThisRun += 1;
     for (const byte of encoder.encode(data)) input.push(byte);
     wake(1);
   }
   term.onData(receive);
-  window.pageControls({ term, receive, audio, refit: () => refit(), playing: () => running && keysThisRun > 0 });
+  const controls = window.pageControls({ term, receive, audio, refit: () => refit(), playing: () => running && keysThisRun > 0 });
   refit = window.fitScreen(term, document.getElementById('screen-box'));
 
   function makePage() {
@@ -248,6 +249,9 @@
       beep() {
         audio.beep();
       },
+      whereabouts(text) {
+        controls.whereabouts(text);
+      },
       audioRate: () => audio.rate(),
       audioFrame: () => audio.frame(),
       queueTone: (hertz, start, end) => audio.queueTone(hertz, start, end),
@@ -269,6 +273,7 @@
   let compiled = null;
 
   function startRun() {
+    controls.lineSent();
     ended = false;
     running = true;
     keysThisRun = 0;
