@@ -25,6 +25,9 @@
   // The game's code has been compiling since the first of the page's scripts.
   const wasmUrl = file('lesogoryevka.wasm');
   const compiling = window.gameCode || fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+  // A file that never came (a half-done deploy, no network) is said as such
+  // by the entry's own script; anything else with its reason.
+  const missing = (url) => fetch(url, { method: 'HEAD', cache: 'no-store' }).then((r) => !r.ok, () => true);
 
   // The terminal's own words for a screen reader, in the page's language.
   Terminal.strings.promptLabel = 'Ввод для игры';
@@ -105,10 +108,11 @@
   // The page's audio: made on the first key, since browsers let a page sound
   // only after a gesture of the user. Until it runs, the game keeps its
   // tunes' timing in silence.
-  const kNoSecureSound = 'Звука нет: браузер даёт его только страницам, открытым по https или с этого же ' +
-    'компьютера. Игра идёт без звука.';
+  const kNoSecureSound = 'Звука нет, и без сети игра не откроется: браузер даёт звук и игру без сети только ' +
+    'страницам, открытым по https или с этого же компьютера. Игра идёт без звука.';
   const kNoWorkletSound = 'Звука нет: этот браузер не умеет AudioWorklet. Игра идёт без звука.';
   const kSoundFailed = 'Звук не удалось включить. Игра идёт без звука.';
+  const kSoundSuspended = 'Звук выключен: браузер не дал его включить (нет устройства звука?). Игра идёт без звука.';
   const audio = {
     context: null,
     node: null,
@@ -118,6 +122,9 @@
     queued: [],  // every tone handed to the renderer, for the page's checks
     played: [],  // what the renderer reported back
     start() {
+      // A browser may keep the context suspended after the gesture without
+      // an error (no sound device): the next key finds it so and says it.
+      if (this.resumeAsked && !this.failed && this.context.state !== 'running') this.suspended();
       if (this.context || this.failed) return;
       const Context = window.AudioContext || window.webkitAudioContext;
       const fail = (text) => {
@@ -144,12 +151,21 @@
           });
           this.node.port.onmessage = (event) => this.played.push(event.data);
           this.node.connect(this.out);
+          this.resumeAsked = true;
           return this.context.resume();
         })
         .then(() => {
           this.ready = true;
+          if (this.context.state !== 'running') this.suspended();
         })
         .catch(() => fail(kSoundFailed));
+    },
+    suspended() {
+      if (notice.textContent === kSoundSuspended) return;
+      notice.textContent = kSoundSuspended;
+      this.context.addEventListener('statechange', () => {
+        if (this.context.state === 'running' && notice.textContent === kSoundSuspended) notice.textContent = '';
+      });
     },
     // Muted, the tones still run on the audio clock, unheard, so the game
     // keeps the tunes' timing.
@@ -302,7 +318,7 @@
   // The glue has come with the page's scripts; the wasm is fetched (the
   // page has asked for it early) and compiled while the title is on its way.
   if (typeof createGame !== 'function') {
-    failed('Игру не удалось загрузить: нет её кода.');
+    window.pageFilesFailed();
     return;
   }
   window.gameBuild = { page: kBuild, index: site.build, glue: createGame.build, wasm: null };
@@ -319,7 +335,7 @@
       term.focus();
       registerWorker();
     })
-    .catch((e) => failed('Игру не удалось загрузить: ' + e));
+    .catch((e) => missing(wasmUrl).then((gone) => (gone ? window.pageFilesFailed() : failed('Игру не удалось загрузить: ' + e))));
 
   // Offline play: the worker keeps this build's files. The page registers
   // the worker of its own build, which takes over at once from an older one

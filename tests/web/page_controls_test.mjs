@@ -196,6 +196,32 @@ test('full screen from its button; leaving a game under way asks first', async (
   await context.close();
 });
 
+test('a sound context the browser keeps suspended after the first key: the page says sound is off', async () => {
+  const context = await served.browser.newContext();
+  // As a browser with no sound device does it: no error, the context just stays suspended.
+  await context.addInitScript(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      get state() {
+        return 'suspended';
+      }
+      resume() {
+        return new Promise(() => {});
+      }
+    };
+  });
+  const game = await openGame(context);
+  await game.line('');
+  await game.waitText('Введите ваше имя', 6);
+  await game.page.waitForFunction(() => window.gameAudio.resumeAsked);
+  await game.line('Тихо');
+  await game.waitText('[n]начать игру', 6);
+  assert.equal(await game.page.textContent('#notice'),
+    'Звук выключен: браузер не дал его включить (нет устройства звука?). Игра идёт без звука.');
+  assert.deepEqual(game.errors, []);
+  await context.close();
+});
+
 test('on a plain-http host the game plays without sound and says why', async () => {
   // A name that is not this machine's, resolved to 127.0.0.1: http there is
   // no secure context.
@@ -208,7 +234,7 @@ test('on a plain-http host the game plays without sound and says why', async () 
     assert.equal(await page.evaluate(() => window.isSecureContext), false);
     await game.line('');
     await game.waitText('Введите ваше имя', 6);
-    assert.match(await page.textContent('#notice'), /^Звука нет: браузер даёт его только страницам, открытым по https/);
+    assert.match(await page.textContent('#notice'), /^Звука нет, и без сети игра не откроется: .* по https/);
     assert.deepEqual(game.errors, []);
   } finally {
     await insecure.close();
