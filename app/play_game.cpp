@@ -8,18 +8,23 @@
 #include "console/tune_player.h"
 #include "game/game_state.h"
 #include "game/whereabouts.h"
+#include "game/whole_number.h"
 
 namespace app {
 
 int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock, std::string& error,
-             const std::function<void(const std::string&)>& speak) {
+             const std::function<void(const std::string& words, int row, int col)>& atCommandPrompt) {
   console::Screen screen;
   console::PresentingKeySource keys(screen, terminal);
   console::LineInput input(screen, keys);
   console::TunePlayer tunes(generator, [&] { terminal.present(screen); });
   game::Io gameIo{screen, input, tunes, clock};
   game::Game game(gameIo);
-  if (speak) game.atCommandPrompt = [&speak](const game::GameState& state) { speak(game::whereabouts(state)); };
+  if (atCommandPrompt) {
+    game.atCommandPrompt = [&atCommandPrompt](const game::GameState& state) {
+      atCommandPrompt(game::whereabouts(state), game::toInt16(state.playerRow), game::toInt16(state.playerCol));
+    };
+  }
 
   int status = 0;
   try {

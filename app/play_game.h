@@ -17,9 +17,9 @@ namespace app {
 // the tone generator and the clock, runs the game until it stops and hands
 // the terminal back with the final screen. Returns the exit status; a
 // failure other than the game's own stop is described in `error`. Where
-// `speak` is given, it gets the player's whereabouts in words (UTF-8) at
-// every "команда" prompt.
+// `atCommandPrompt` is given, it gets the player's whereabouts in words
+// (UTF-8) and cell at every "команда" prompt.
 int playGame(console::Terminal& terminal, console::ToneGenerator& generator, console::Clock& clock, std::string& error,
-             const std::function<void(const std::string&)>& speak = {});
+             const std::function<void(const std::string& words, int row, int col)>& atCommandPrompt = {});
 
 }  // namespace app

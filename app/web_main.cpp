@@ -18,8 +18,8 @@ EM_JS(void, leso_game_ended, (int status, const char* error), {
   Module.page.ended(status, UTF8ToString(error));
 });
 // The player's whereabouts in words, for the page's screen-reader mode.
-EM_JS(void, leso_whereabouts, (const char* words), {
-  Module.page.whereabouts(UTF8ToString(words));
+EM_JS(void, leso_whereabouts, (const char* words, int row, int col), {
+  Module.page.whereabouts(UTF8ToString(words), row, col);
 });
 // clang-format on
 
@@ -28,8 +28,9 @@ int main() {
   std::unique_ptr<console::Terminal> terminal = terminal::openTerminal(error);
   std::unique_ptr<console::ToneGenerator> generator = sound::openToneGenerator();
   app::BrowserClock clock;
-  const int status = app::playGame(*terminal, *generator, clock, error,
-                                   [](const std::string& words) { leso_whereabouts(words.c_str()); });
+  const int status = app::playGame(*terminal, *generator, clock, error, [](const std::string& words, int row, int col) {
+    leso_whereabouts(words.c_str(), row, col);
+  });
   generator.reset();
   terminal.reset();
   leso_game_ended(status, error.c_str());

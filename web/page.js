@@ -230,14 +230,18 @@
       return;
     }
     if (!running) return;
-    if (data.includes('\r')) controls.lineSent();
+    if (data.includes('\r')) {
+      controls.lineSent();
+      fit.followPlayer(null);
+    }
     keysThisRun += 1;
     for (const byte of encoder.encode(data)) input.push(byte);
     wake(1);
   }
   term.onData(receive);
   const controls = window.pageControls({ term, receive, audio, refit: () => refit(), playing: () => running && keysThisRun > 0 });
-  refit = window.fitScreen(term, document.getElementById('screen-box'));
+  const fit = window.fitScreen(term, document.getElementById('screen-box'), document.getElementById('pinned'));
+  refit = fit.refit;
 
   function makePage() {
     return {
@@ -265,8 +269,9 @@
       beep() {
         audio.beep();
       },
-      whereabouts(text) {
+      whereabouts(text, row, col) {
         controls.whereabouts(text);
+        fit.followPlayer([row, col]);
       },
       audioRate: () => audio.rate(),
       audioFrame: () => audio.frame(),

@@ -59,8 +59,9 @@ for (const [name, device] of Object.entries(DEVICES)) {
 
     // On a touch screen the pad is there by itself, clear of the screen,
     // beside it in landscape and below it in portrait, every key 44 px or more.
+    // (Held upright, the screen's box is a lens on a larger screen.)
     assert.equal(await page.isVisible('#pad'), true, 'the pad shows on a touch screen');
-    const screen = await rect(page, '.xterm-screen');
+    const screen = await rect(page, '#screen-box');
     const pad = await rect(page, '#pad');
     const { width, height } = device.viewport;
     if (width > height) assert.ok(pad.left >= screen.right, 'pad beside the screen: ' + JSON.stringify({ screen, pad }));
