@@ -38,6 +38,7 @@ packages=(
   emscripten                           # the web build
   brotli                               # the web build's precompressed files
   chromium                             # the browser tests of the web build
+  nginx libnginx-mod-http-brotli-static  # the browser tests behind a real host's server, on 127.0.0.1
   xterm xvfb x11-apps xfonts-base      # the colour test in a real xterm on a private X display
   openssh-server openssh-client        # the SSH hosting test's private sshd on 127.0.0.1
   dpkg-dev file lintian desktop-file-utils  # the Debian package and its check
@@ -93,13 +94,15 @@ if ((${#missing[@]})); then
     sudo=(sudo)
     sudo -v  # asks for the password here, before the output goes to the log
   fi
-  # The tests start their own sshd on 127.0.0.1; installing the server must
-  # not start the system's, listening on the network: services stay down
-  # during the install, and the ssh unit is left disabled.
+  # The tests start their own sshd and nginx on 127.0.0.1; installing the
+  # servers must not start the system's, listening on the network: services
+  # stay down during the install, and their units are left disabled.
   new_sshd=0
+  new_nginx=0
   [[ " ${missing[*]} " == *" openssh-server "* ]] && new_sshd=1
+  [[ " ${missing[*]} " == *" nginx "* ]] && new_nginx=1
   policy=/usr/sbin/policy-rc.d
-  if ((new_sshd)) && [ ! -e "$policy" ]; then
+  if ((new_sshd || new_nginx)) && [ ! -e "$policy" ]; then
     printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
     "${sudo[@]}" chmod 755 "$policy"
     trap '"${sudo[@]}" rm -f "$policy"' EXIT
@@ -108,6 +111,9 @@ if ((${#missing[@]})); then
   quietly "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
   if ((new_sshd)) && [ -d /run/systemd/system ]; then
     "${sudo[@]}" systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+  fi
+  if ((new_nginx)) && [ -d /run/systemd/system ]; then
+    "${sudo[@]}" systemctl disable --now nginx.service >/dev/null 2>&1 || true
   fi
 fi
 

@@ -102,8 +102,10 @@ test('served precompressed, the entry revalidated, hashed files cached for good'
   for (const name of ['/sw.js', '/manifest.webmanifest']) {
     assert.equal((await request(name)).headers['cache-control'], 'no-cache', name);
   }
+  // nginx refuses a path that climbs above its root as a bad request.
+  const refused = process.env.LESO_SERVER === 'nginx' ? [400, 404] : [404];
   for (const bad of ['/../index.html', '/%2e%2e/index.html', '/index.html.br', '/.hidden', '/missing.js', '//etc/passwd']) {
-    assert.equal((await request(bad)).status, 404, bad);
+    assert.ok(refused.includes((await request(bad)).status), bad);
   }
 });
 
