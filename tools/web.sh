@@ -24,8 +24,12 @@ build_site() {
   cp "$build/cmake/lesogoryevka.js" "$build/cmake/lesogoryevka.wasm" "$stage/"
   cp "$root/web/index.html" "$root/web/page.css" "$root/web/page.js" "$root/web/tone_worklet.js" \
     "$root/web/game_code.js" "$root/web/screen_fit.js" "$root/web/page_controls.js" "$root/web/service_worker.js" "$root/web/manifest.webmanifest" "$stage/"
-  cp "$root/web/node_modules/@xterm/xterm/lib/xterm.js" "$root/web/node_modules/@xterm/xterm/css/xterm.css" \
-    "$root/web/node_modules/@xterm/addon-webgl/lib/addon-webgl.js" "$stage/"
+  # The terminal from its packages' module builds, a quarter smaller than
+  # their UMD builds, as classic scripts.
+  python3 "$root/tools/web_module_script.py" "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" "$stage/xterm.js"
+  python3 "$root/tools/web_module_script.py" "$root/web/node_modules/@xterm/addon-webgl/lib/addon-webgl.mjs" \
+    "$stage/addon-webgl.js" WebglAddon
+  cp "$root/web/node_modules/@xterm/xterm/css/xterm.css" "$stage/"
   # The minified files carry no notice of their own: their licences go beside them.
   cp "$root/web/node_modules/@xterm/xterm/LICENSE" "$stage/xterm.LICENSE.txt"
   cp "$root/web/node_modules/@xterm/addon-webgl/LICENSE" "$stage/addon-webgl.LICENSE.txt"
