@@ -6,6 +6,8 @@
 //
 // --page prints only the page's figures: the screen's fit per window size,
 // the bytes over the wire, and the load against a blank page.
+// LESO_SERVER=nginx serves the site by Debian's nginx (docs/web-hosting.md)
+// instead of tools/web_serve.py.
 //
 // Size: gzip -9 of the module (wasm and its JS) and of the page's own
 // scripts; the terminal emulator is left out. Load: from navigation start
@@ -142,12 +144,12 @@ async function fitFigures(browser, url) {
     const f = await game.page.evaluate(() => {
       const r = document.querySelector('.xterm-screen').getBoundingClientRect();
       return { font: window.term.options.fontSize, w: r.width, h: r.height, share: (r.width * r.height) /
-        (window.innerWidth * window.innerHeight), pad: !document.getElementById('pad').hidden };
+        (window.innerWidth * window.innerHeight), pad: !document.getElementById('pad').hidden, lens: window.screenFit.lens };
     });
     const { width, height } = options.viewport;
     console.log('  ' + (what + ' ' + width + 'x' + height).padEnd(28) + 'font ' + String(f.font).padEnd(6) + ' screen ' +
       Math.round(f.w) + 'x' + Math.round(f.h) + ', ' + (100 * f.share).toFixed(0) + ' % of the window' +
-      (f.pad ? ', with the pad' : ''));
+      (f.pad ? ', with the pad' : '') + (f.lens ? ', shown through the lens' : ''));
     await context.close();
   }
 }
