@@ -50,57 +50,86 @@
   term.open(document.getElementById('screen'));
   term.focus();
 
-  // Where the browser composites on a GPU, the WebGL renderer costs the
-  // main thread about a third of the DOM renderer's time per step; where
-  // WebGL is a software rasterizer and the page is composited in software,
-  // it costs about ten times the DOM's. So WebGL draws where it runs on a
-  // GPU (?renderer=webgl or ?renderer=dom chooses outright), the DOM
-  // renderer everywhere else, and again the DOM renderer if the GPU takes
-  // the context away.
-  function webglOnGpu() {
-    let gl = null;
+  // The renderer by measurement: on a GPU the WebGL renderer costs the main
+  // thread about a third of the DOM renderer's time per step, drawn in
+  // software about ten times the DOM's, and the renderer's name does not
+  // tell which (a browser may name a GPU while it draws in software). So
+  // once the title stands, the page times whole redraws of it by the DOM
+  // renderer and by WebGL, and keeps the cheaper; ?renderer=webgl or
+  // ?renderer=dom chooses outright. The DOM renderer takes over again if the
+  // GPU takes the context away.
+  const kMeasuredFrames = 5;
+  function hasWebgl2() {
     try {
-      gl = document.createElement('canvas').getContext('webgl2');
+      const gl = document.createElement('canvas').getContext('webgl2');
+      const lose = gl && gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();  // the probe's context is not kept
+      return Boolean(gl);
     } catch (e) {
       return false;
     }
-    if (!gl) return false;
-    const info = gl.getExtension('WEBGL_debug_renderer_info');
-    const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
-    const lose = gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();  // the probe's context is not kept
-    return !/swiftshader|llvmpipe|softpipe|lavapipe|software/i.test(name);
   }
-
-  // The renderer's script is fetched only for WebGL. Until it has loaded
-  // and taken over (or failed), termRenderer reads 'loading'.
-  function useWebgl() {
-    const asked = new URLSearchParams(location.search).get('renderer');
-    if (asked === 'dom' || (asked !== 'webgl' && !webglOnGpu())) return;
-    window.termRenderer = 'loading';
-    const script = document.createElement('script');
-    script.src = file('addon-webgl.js');
-    script.onerror = () => {
-      window.termRenderer = 'dom';
-    };
-    script.onload = () => {
-      window.termRenderer = 'dom';
-      try {
-        const webgl = new WebglAddon.WebglAddon();
-        webgl.onContextLoss(() => {
-          webgl.dispose();
-          window.termRenderer = 'dom';
-        });
-        term.loadAddon(webgl);
-        window.termRenderer = 'webgl';
-      } catch (e) {
-        // No WebGL2 after all: the DOM renderer goes on drawing.
-      }
-    };
-    document.head.appendChild(script);
+  // The main thread's time for one frame that redraws the whole screen:
+  // from the frame's start, through the terminal's drawing, to the end of
+  // the frame's style, layout and paint.
+  function redrawCost() {
+    return new Promise((resolve) => {
+      term.refresh(0, term.rows - 1);
+      requestAnimationFrame((frameStart) => {
+        const after = new MessageChannel();
+        after.port1.onmessage = () => resolve(performance.now() - frameStart);
+        after.port2.postMessage(0);
+      });
+    });
   }
-  window.termRenderer = 'dom';
-  useWebgl();
+  async function medianCost() {
+    await redrawCost();  // the first frame builds the renderer's caches
+    const costs = [];
+    for (let i = 0; i < kMeasuredFrames; ++i) costs.push(await redrawCost());
+    return costs.sort((a, b) => a - b)[Math.floor(costs.length / 2)];
+  }
+  function loadWebgl() {
+    return new Promise((resolve) => {
+      const script = document.createElement('script');
+      script.src = file('addon-webgl.js');
+      script.onerror = () => resolve(null);
+      script.onload = () => {
+        try {
+          const webgl = new WebglAddon.WebglAddon();
+          webgl.onContextLoss(() => {
+            webgl.dispose();
+            window.termRenderer = 'dom';
+          });
+          term.loadAddon(webgl);
+          resolve(webgl);
+        } catch (e) {
+          resolve(null);  // no WebGL2 after all: the DOM renderer goes on drawing
+        }
+      };
+      document.head.appendChild(script);
+    });
+  }
+  const askedRenderer = new URLSearchParams(location.search).get('renderer');
+  window.termRenderer = askedRenderer === 'dom' || !hasWebgl2() ? 'dom' : 'loading';
+  let rendererChosen = window.termRenderer === 'dom';
+  async function chooseRenderer() {
+    if (rendererChosen) return;
+    rendererChosen = true;
+    const dom = askedRenderer === 'webgl' ? null : await medianCost();
+    const webgl = await loadWebgl();
+    if (!webgl) {
+      window.termRenderer = 'dom';
+      return;
+    }
+    const cost = dom === null ? null : await medianCost();
+    window.rendererCosts = { dom, webgl: cost };
+    if (dom !== null && cost >= dom) {
+      webgl.dispose();
+      window.termRenderer = 'dom';
+    } else {
+      window.termRenderer = 'webgl';
+    }
+  }
 
   // The page's controls first (the pad may take room), then the fit.
   let refit = () => {};
@@ -260,6 +289,8 @@
         }
         const timer = timeoutMs >= 0 ? setTimeout(() => wake(0), timeoutMs) : null;
         waiter = { wakeUp, timer };
+        // The first screen is out: time for the renderers to be measured on it.
+        if (timer === null) term.write('', chooseRenderer);
         // Tests wait for this: the game has drawn everything and waits for a key.
         if (timer === null) window.gameRuns.reading = true;
       },
