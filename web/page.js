@@ -109,12 +109,18 @@
       document.head.appendChild(script);
     });
   }
+  // Probing for WebGL2 makes a context, which costs tens of milliseconds in
+  // software: it waits until the title stands.
   const askedRenderer = new URLSearchParams(location.search).get('renderer');
-  window.termRenderer = askedRenderer === 'dom' || !hasWebgl2() ? 'dom' : 'loading';
+  window.termRenderer = askedRenderer === 'dom' ? 'dom' : 'loading';
   let rendererChosen = window.termRenderer === 'dom';
   async function chooseRenderer() {
     if (rendererChosen) return;
     rendererChosen = true;
+    if (!hasWebgl2()) {
+      window.termRenderer = 'dom';
+      return;
+    }
     const dom = askedRenderer === 'webgl' ? null : await medianCost();
     const webgl = await loadWebgl();
     if (!webgl) {

@@ -187,8 +187,11 @@
     window.addEventListener('orientationchange', soon);
     document.addEventListener('fullscreenchange', soon);
     if (window.ResizeObserver) new ResizeObserver(soon).observe(box);
-    // A font that arrives late measures differently.
-    if (document.fonts && document.fonts.ready) document.fonts.ready.then(() => fit(true));
+    // A font that arrives late measures differently (one already there
+    // when the screen was first fitted changes nothing).
+    if (document.fonts && document.fonts.ready && document.fonts.status !== 'loaded') {
+      document.fonts.ready.then(() => fit(true));
+    }
     term.onWriteParsed(() => requestAnimationFrame(follow));
     fit();
     return {
