@@ -33,6 +33,11 @@ build_site() {
   # The minified files carry no notice of their own: their licences go beside them.
   cp "$root/web/node_modules/@xterm/xterm/LICENSE" "$stage/xterm.LICENSE.txt"
   cp "$root/web/node_modules/@xterm/addon-webgl/LICENSE" "$stage/addon-webgl.LICENSE.txt"
+  # The page's own scripts on the way to the title, minified (the worker and
+  # the worklet keep the placeholders the site's packer fills in, as written).
+  for script in game_code.js screen_fit.js page_controls.js page.js; do
+    node "$root/web/node_modules/terser/bin/terser" "$stage/$script" --compress --mangle --output "$stage/$script"
+  done
   python3 "$root/tools/web_icons.py" "$stage"
   python3 "$root/tools/web_pack.py" "$stage" "$site"
 }

@@ -13,6 +13,7 @@ game's lesogoryevka.js and .wasm, ...). SITE gets:
   one build before it runs the game;
 - index.html, sw.js and manifest.webmanifest under fixed names, which a host
   must serve without caching;
+- the style sheets without their comments and runs of blanks;
 - beside every text file its gzip (.gz) and, where the brotli tool is
   installed, its brotli (.br) form, for a server that sends precompressed
   files.
@@ -62,6 +63,15 @@ def with_build_section(wasm, build):
     return wasm + b'\x00' + leb128(len(payload)) + payload
 
 
+def tidy_css(text):
+    """A style sheet without comments and needless blanks: blanks go around
+    braces, semicolons and commas only, which never changes a selector's or a
+    value's meaning (a blank before a colon may: "a :hover")."""
+    text = re.sub(r'/\*.*?\*/', '', text, flags=re.S)
+    text = re.sub(r'\s+', ' ', text)
+    return re.sub(r'\s*([{};,])\s*', r'\1', text).strip() + '\n'
+
+
 def hashed_name(name, data):
     stem, ext = os.path.splitext(name)
     return '%s.%s%s' % (stem, digest(data), ext)
@@ -98,6 +108,10 @@ def main(stage, site):
 
     files['lesogoryevka.wasm'] = with_build_section(files['lesogoryevka.wasm'], build)
     files['lesogoryevka.js'] += ('\ncreateGame.build = "%s";\n' % build).encode()
+
+    for name in files:
+        if name.endswith('.css'):
+            files[name] = tidy_css(files[name].decode()).encode()
 
     names = {}
     for name in HASHED:
