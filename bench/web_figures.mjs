@@ -155,8 +155,10 @@ async function fitFigures(browser, url) {
 }
 
 // Bytes that reach the page (its own requests; the worker's offline copy is
-// served from the HTTP cache) up to the title, with the encodings the
-// browser accepts: brotli and gzip as a browser offers them, or gzip alone.
+// served from the HTTP cache) up to the title drawn, and after it until the
+// offline copy is ready (the WebGL renderer's script, fetched to measure it,
+// among them), with the encodings the browser accepts: brotli and gzip as a
+// browser offers them, or gzip alone.
 async function wireFigures(browser, url) {
   for (const [what, accept] of [['brotli', null], ['gzip', 'gzip']]) {
     const context = await browser.newContext();
@@ -164,21 +166,43 @@ async function wireFigures(browser, url) {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Network.enable');
     if (accept) await cdp.send('Network.setExtraHTTPHeaders', { headers: { 'Accept-Encoding': accept } });
-    const sent = new Map();
+    let titled = false;
+    await page.exposeFunction('titleDrawn', () => { titled = true; });
+    await page.addInitScript(() => {
+      let term = null;
+      Object.defineProperty(window, 'term', {
+        configurable: true,
+        get: () => term,
+        set(value) {
+          term = value;
+          value.onWriteParsed(() => {
+            const line = value.buffer.active.getLine(6);
+            if (!window.titleSeen && line && line.translateToString().includes('ЛЕСОГОРЬЕВКА')) {
+              window.titleSeen = true;
+              window.titleDrawn();
+            }
+          });
+        },
+      });
+    });
+    const before = new Map();
+    const after = new Map();
     const encodings = new Map();
     cdp.on('Network.responseReceived', (e) => {
       const headers = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
       encodings.set(e.requestId, headers['content-encoding'] || 'none');
     });
-    cdp.on('Network.loadingFinished', (e) => sent.set(e.requestId, e.encodedDataLength));
+    cdp.on('Network.loadingFinished', (e) => (titled ? after : before).set(e.requestId, e.encodedDataLength));
     const game = new GamePage(page);
     await page.goto(url);
     await game.waitText('ЛЕСОГОРЬЕВКА', 7);
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-    const total = [...sent.values()].reduce((a, b) => a + b, 0);
+    await page.waitForFunction(() => window.termRenderer !== 'loading');
+    const sum = (m) => [...m.values()].reduce((a, b) => a + b, 0);
+    const total = sum(before);
     const used = [...new Set(encodings.values())].sort().join(', ');
-    console.log('over the wire to the title, ' + what + ': ' + kb(total) + ' (' + total + ' bytes in ' + sent.size +
-      ' responses, headers included; encodings ' + used + ')');
+    console.log('over the wire to the title, ' + what + ': ' + kb(total) + ' (' + total + ' bytes in ' + before.size +
+      ' responses, headers included; encodings ' + used + '); after it ' + kb(sum(after)) + ' in ' + after.size);
     await context.close();
   }
 }
