@@ -1,33 +1,16 @@
 #include "app/command_line.h"
 
-#include <cstdio>
-
+#include "console/outside_text.h"
 #include "game/version.h"
 
 namespace app {
 namespace {
 
-// The argument as it can be shown on one line of a terminal: control bytes
-// (a newline, an escape sequence) are written as \xNN.
-std::string printable(std::string_view argument) {
-  std::string out;
-  for (unsigned char c : argument) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 CommandLine refuse(std::string_view what, std::string_view argument) {
   CommandLine line;
   line.action = CommandLine::Action::Refuse;
-  line.error =
-      std::string(game::kProgramName) + ": " + std::string(what) + " '" + printable(argument) + "' (see --help)\n";
+  line.error = std::string(game::kProgramName) + ": " + std::string(what) + " '" + console::shownOutsideText(argument) +
+               "' (see --help)\n";
   return line;
 }
 

@@ -17,7 +17,7 @@ int playGame(console::Terminal& terminal, console::ToneGenerator& generator, con
   console::Screen screen;
   console::PresentingKeySource keys(screen, terminal);
   console::LineInput input(screen, keys);
-  console::TunePlayer tunes(generator, [&] { terminal.present(screen); });
+  console::TunePlayer tunes(generator, [&] { terminal.present(screen); }, [&] { terminal.keepUp(screen); });
   game::Io gameIo{screen, input, tunes, clock};
   game::Game game(gameIo);
   if (atCommandPrompt) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "console/outside_text.h"
+#include "terminal/emulator_table.h"
 #include "terminal/palette.h"
 
 // term.h defines a macro for every capability name: it comes last, and the
@@ -156,53 +158,17 @@ ColorMode tableColorMode(int colors) {
   return ColorMode::Mono;
 }
 
-// A multiplexer or the console, where variables inherited from the emulator
-// outside say nothing of what passes through. GNU screen and the Linux
-// console keep their eight colours: the console's own colour 3 is already
-// brown.
-bool behindMultiplexerOrConsole(const TerminalEnvironment& env) {
-  std::string_view term = env.term;
-  return term.starts_with("screen") || term.starts_with("tmux") || term.starts_with("linux") || env.get("TMUX") ||
-         env.get("STY");
-}
-
 // The colours the emulator shows by what it says of itself, where terminfo
 // entries such as "xterm" and "mlterm" claim only eight. Mono when nothing
-// is said.
-ColorMode emulatorColorMode(const TerminalEnvironment& env, int colors) {
+// is said. A multiplexer that announces 256 colours passes exact RGB on
+// where COLORTERM says the emulator takes it; GNU screen and the Linux
+// console keep their eight colours (the console's own colour 3 is already
+// brown).
+ColorMode emulatorColorMode(const TerminalEnvironment& env, const Emulator& emulator, int colors) {
   auto colorTerm = env.get("COLORTERM");
   bool announced = colorTerm && (*colorTerm == "truecolor" || *colorTerm == "24bit");
-  if (behindMultiplexerOrConsole(env)) {
-    // A multiplexer that announces 256 colours passes exact RGB on where
-    // COLORTERM says the emulator takes it.
-    return announced && colors >= 256 ? ColorMode::TrueColor : ColorMode::Mono;
-  }
-  if (announced) return ColorMode::TrueColor;
-
-  struct Hint {
-    const char* variable;
-    const char* value;  // nullptr: any value
-    ColorMode mode;
-  };
-  static constexpr Hint kHints[] = {
-      {"KITTY_WINDOW_ID", nullptr, ColorMode::TrueColor},     {"KONSOLE_VERSION", nullptr, ColorMode::TrueColor},
-      {"ALACRITTY_WINDOW_ID", nullptr, ColorMode::TrueColor}, {"ALACRITTY_LOG", nullptr, ColorMode::TrueColor},
-      {"WT_SESSION", nullptr, ColorMode::TrueColor},          {"TERM_PROGRAM", "iTerm.app", ColorMode::TrueColor},
-      {"TERM_PROGRAM", "WezTerm", ColorMode::TrueColor},      {"TERM_PROGRAM", "vscode", ColorMode::TrueColor},
-      {"TERM_PROGRAM", "ghostty", ColorMode::TrueColor},      {"TERM_PROGRAM", "Apple_Terminal", ColorMode::Indexed256},
-      {"XTERM_VERSION", nullptr, ColorMode::Indexed256},      {"MLTERM", nullptr, ColorMode::Indexed256},
-  };
-  ColorMode mode = ColorMode::Mono;
-  for (const auto& hint : kHints) {
-    auto value = env.get(hint.variable);
-    if (value && (hint.value == nullptr || *value == hint.value)) mode = std::max(mode, hint.mode);
-  }
-  // VTE takes exact RGB from version 0.36 on.
-  if (auto vte = env.get("VTE_VERSION")) {
-    int version = std::atoi(std::string{*vte}.c_str());
-    if (version > 0) mode = std::max(mode, version >= 3600 ? ColorMode::TrueColor : ColorMode::Indexed256);
-  }
-  return mode;
+  if (emulator.ownEntrySpeaks) return announced && colors >= 256 ? ColorMode::TrueColor : ColorMode::Mono;
+  return announced ? ColorMode::TrueColor : emulator.colors;
 }
 
 // The terminal colour that stands for a PC colour in a colour mode.
@@ -276,7 +242,8 @@ SgrParameters parametersOf(const AttributeCodes& sequences) {
   return out;
 }
 
-void interpretColors(const TerminfoEntry& entry, const TerminalEnvironment& env, TerminalCaps& caps) {
+void interpretColors(const TerminfoEntry& entry, const TerminalEnvironment& env, const Emulator& emulator,
+                     TerminalCaps& caps) {
   std::string setaf = stringCap(entry, "setaf");
   std::string setab = stringCap(entry, "setab");
   bool hasColors = !setaf.empty() && !setab.empty() && expandsSafely(setaf) && expandsSafely(setab);
@@ -288,7 +255,7 @@ void interpretColors(const TerminfoEntry& entry, const TerminalEnvironment& env,
   // What the emulator says raises the colours, never gives colours to an
   // entry that has none.
   if (hasColors)
-    mode = std::max({table, direct ? ColorMode::TrueColor : ColorMode::Mono, emulatorColorMode(env, colors)});
+    mode = std::max({table, direct ? ColorMode::TrueColor : ColorMode::Mono, emulatorColorMode(env, emulator, colors)});
   caps.resetAttributes = stringCap(entry, "sgr0");
 
   auto codesFor = [&](ColorMode m) {
@@ -344,42 +311,22 @@ void interpretCursorMoves(const TerminfoEntry& entry, const std::string& cup, Te
 }
 
 // Emulators whose entries do not list the cursor shape sequence (kitty's
-// has no Ss or Se), though they take it: known by TERM or by what they say
-// of themselves. Behind a multiplexer the variables are inherited and the
-// multiplexer's own entry speaks.
-bool takesCursorShape(const TerminalEnvironment& env) {
-  if (env.term.starts_with("xterm-kitty")) return true;
-  if (behindMultiplexerOrConsole(env)) return false;
-  static constexpr const char* kVariables[] = {"KITTY_WINDOW_ID", "KONSOLE_VERSION", "ALACRITTY_WINDOW_ID",
-                                               "ALACRITTY_LOG",   "WT_SESSION",      "XTERM_VERSION"};
-  for (const char* variable : kVariables) {
-    if (env.get(variable)) return true;
-  }
-  static constexpr const char* kPrograms[] = {"iTerm.app", "WezTerm", "ghostty", "vscode"};
-  if (auto program = env.get("TERM_PROGRAM")) {
-    for (const char* name : kPrograms) {
-      if (*program == name) return true;
-    }
-  }
-  // VTE takes it from version 0.40 on.
-  if (auto vte = env.get("VTE_VERSION")) return std::atoi(std::string{*vte}.c_str()) >= 4000;
-  return false;
-}
-
-void interpretCursorLooks(const TerminfoEntry& entry, const TerminalEnvironment& env, TerminalCaps& caps) {
+// has no Ss or Se), though they take it, get it from the table.
+void interpretCursorLooks(const TerminfoEntry& entry, const Emulator& emulator, TerminalCaps& caps) {
   caps.hideCursor = stringCap(entry, "civis");
   caps.showCursor = stringCap(entry, "cnorm");
   // A blinking underline, and for insert mode a blinking block: the nearest
   // a terminal offers to the PC's half-height block.
   std::string shape = stringCap(entry, "Ss");
   std::string reset = stringCap(entry, "Se");
-  if (shape.empty() && takesCursorShape(env)) {
+  if (shape.empty() && emulator.shapesCursor) {
     shape = "\x1b[%p1%d q";
     reset = "\x1b[0 q";  // the emulator's own shape
   }
   caps.cursorShape[static_cast<std::size_t>(CursorShape::Underline)] = expand(shape, 3);
   caps.cursorShape[static_cast<std::size_t>(CursorShape::HalfBlock)] = expand(shape, 1);
   caps.resetCursorShape = reset;
+  if (!caps.cursorShape[0].empty() && emulator.answersShape) caps.cursorShapeQuery = "\x1bP$q q\x1b\\";
 }
 
 void interpretScreenModes(const TerminfoEntry& entry, TerminalCaps& caps) {
@@ -400,20 +347,16 @@ void interpretKeypad(const TerminfoEntry& entry, TerminalCaps& caps) {
 constexpr const char* kCursorColor = "rgb:aa/aa/aa";
 
 // The xterm cursor colour sequences, where the entry says it takes them
-// (Cs/Cr) or on the families known to take them. Others (the Linux
-// console, the old DEC and ANSI entries, GNU screen) get nothing: there the
-// sequence could show as text. Cs takes a text parameter, which patterns
-// are never expanded with, so the sequence is written out here. rxvt
-// ignores the reset (OSC 112) but answers the question.
-void interpretCursorColor(const TerminfoEntry& entry, TerminalCaps& caps) {
-  const std::string reset = stringCap(entry, "Cr");
-  const bool listed = !stringCap(entry, "Cs").empty() && !reset.empty();
-  const std::string_view name = caps.name;
-  const bool rxvt = name.starts_with("rxvt");
-  if (!listed && !name.starts_with("xterm") && !rxvt) return;
+// (Cs/Cr) or the table says the emulator does. Others (the Linux console,
+// the old DEC and ANSI entries, GNU screen) get nothing: there the sequence
+// could show as text. Cs takes a text parameter, which patterns are never
+// expanded with, so the sequence is written out here. The colour is set
+// only once the question is answered, so no reset is ever needed.
+void interpretCursorColor(const TerminfoEntry& entry, const Emulator& emulator, TerminalCaps& caps) {
+  const bool listed = !stringCap(entry, "Cs").empty() && !stringCap(entry, "Cr").empty();
+  if (!listed && !emulator.cursorColor) return;
   caps.cursorColorOn = std::string("\x1b]12;") + kCursorColor + "\a";
   caps.cursorColorQuery = "\x1b]12;?\a";
-  caps.cursorColorOff = listed ? reset : rxvt ? std::string{} : std::string("\x1b]112\a");
 }
 
 void interpretBottomRight(const TerminfoEntry& entry, TerminalCaps& caps) {
@@ -458,15 +401,14 @@ std::optional<std::string_view> TerminalEnvironment::get(std::string_view name) 
 }
 
 TerminalEnvironment TerminalEnvironment::fromProcess() {
-  static constexpr const char* kVariables[] = {
-      "COLORTERM",           "XTERM_VERSION", "VTE_VERSION", "KONSOLE_VERSION", "MLTERM", "KITTY_WINDOW_ID",
-      "ALACRITTY_WINDOW_ID", "ALACRITTY_LOG", "WT_SESSION",  "TERM_PROGRAM",    "TMUX",   "STY",
-  };
   TerminalEnvironment env;
   if (const char* term = std::getenv("TERM")) env.term = term;
-  for (const char* name : kVariables) {
-    if (const char* value = std::getenv(name)) env.variables.emplace(name, value);
-  }
+  auto take = [&env](std::string_view name) {
+    const std::string key{name};
+    if (const char* value = std::getenv(key.c_str())) env.variables.emplace(key, value);
+  };
+  take("COLORTERM");
+  for (std::string_view name : emulatorVariables()) take(name);
   return env;
 }
 
@@ -479,7 +421,8 @@ std::optional<TerminfoEntry> readTerminfoEntry(std::string_view term, std::strin
   int status = 0;
   EntryScope scope(name, status);
   if (!scope.loaded()) {
-    error = "тип терминала «" + name + "» не найден в базе terminfo (подойдёт, например, TERM=xterm-256color)";
+    error = "тип терминала «" + console::shownOutsideText(name) +
+            "» не найден в базе terminfo (подойдёт, например, TERM=xterm-256color)";
     return std::nullopt;
   }
   TerminfoEntry entry;
@@ -500,17 +443,18 @@ std::optional<TerminalCaps> interpretTerminfoEntry(const TerminfoEntry& entry, c
                                                    std::string& error) {
   std::string cup = stringCap(entry, "cup");
   if (cup.empty() || !expandsSafely(cup)) {
-    error = "терминал «" + entry.name + "» не умеет ставить курсор в заданное место";
+    error = "терминал «" + console::shownOutsideText(entry.name) + "» не умеет ставить курсор в заданное место";
     return std::nullopt;
   }
   TerminalCaps caps;
   caps.name = entry.name;
-  interpretColors(entry, environment, caps);
+  const Emulator& emulator = identifyEmulator(environment);
+  interpretColors(entry, environment, emulator, caps);
   interpretCursorMoves(entry, cup, caps);
-  interpretCursorLooks(entry, environment, caps);
+  interpretCursorLooks(entry, emulator, caps);
   interpretScreenModes(entry, caps);
   interpretKeypad(entry, caps);
-  interpretCursorColor(entry, caps);
+  interpretCursorColor(entry, emulator, caps);
   interpretBottomRight(entry, caps);
   interpretErase(entry, caps);
   interpretKeys(entry, caps);

@@ -86,16 +86,17 @@ struct TerminalCaps {
   // Ss per CursorShape (empty when the terminal cannot shape its cursor) and Se.
   std::array<std::string, 2> cursorShape;
   std::string resetCursorShape;
+  // Asks for the terminal's cursor shape (DECRQSS), where it can be shaped.
+  std::string cursorShapeQuery;
 
   // Keypad transmit mode (smkx/rmkx): some terminals send the keys their
   // entry lists only while it is on.
   std::string keypadOn;
   std::string keypadOff;
-  // The cursor in the PC's light grey while the game runs, and the
-  // terminal's own cursor colour again; empty where the terminal is not
-  // known to take these sequences.
+  // The cursor in the PC's light grey while the game runs, set once the
+  // terminal has told its own colour; empty where the terminal is not known
+  // to take these sequences.
   std::string cursorColorOn;
-  std::string cursorColorOff;    // empty where the terminal ignores the reset
   std::string cursorColorQuery;  // asks for the terminal's cursor colour
 
   std::string enterAltScreen;

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on Debian 12, only what is missing.
+# Installs what the build and the tests need on Debian 12 or 13, only what is
+# missing. Every name is one that both releases have (versionless where the
+# versions differ).
 # Safe to run again: with everything present it changes nothing.
 #   tools/setup.sh [--game] [--missing] [package...]
 # --game: only what building the game needs (for playing it); otherwise also
@@ -31,8 +33,7 @@ packages=(
 ((game_only)) || packages+=(
   libgtest-dev                         # the tests
   libvterm-dev                         # the VT emulator the presenter is checked against
-  clang libclang-rt-14-dev             # the fuzz target and the sanitizer build
-  clang-format                         # the source format check
+  clang libclang-rt-dev                # the fuzz target and the sanitizer build
   tmux python3                         # the end-to-end tests in a real terminal
   valgrind                             # a whole run checked for memory errors
   emscripten                           # the web build
@@ -66,7 +67,7 @@ log="$root/build-logs/setup.log"
 started_log=0
 
 # Runs a command with its output in the log (and on screen with VERBOSE=1);
-# on failure shows where the log is and how it ends.
+# on failure shows where the log is and, unless it was shown, how it ends.
 quietly() {
   local status=0
   if ! ((started_log)); then  # a run with nothing to install keeps the last run's log
@@ -81,7 +82,8 @@ quietly() {
   fi
   if ((status)); then
     echo "failed: $* (log: $log)" >&2
-    tail -n 30 "$log" >&2
+    # Shown as it came with VERBOSE=1; otherwise its end is shown here.
+    [ "${VERBOSE:-0}" = 1 ] || tail -n 30 "$log" >&2
     exit "$status"
   fi
 }
@@ -117,12 +119,15 @@ if ((${#missing[@]})); then
   fi
 fi
 
-# The page's terminal and the browser tests' driver, exactly as the lock file
-# pins them; installed again only when the lock file has changed.
+# The npm packages, exactly as their lock files pin them: the page's terminal
+# and the browser tests' driver (web/), and the one clang-format of the format
+# check (tools/formatter/). Each folder is installed again only when its lock
+# file has changed.
 ((game_only)) && exit 0
-web="$root/web"
-if ! cmp -s "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed" 2>/dev/null; then
-  echo "installing the page's npm packages, as web/package-lock.json pins them…"
-  quietly bash -c 'cd "$1" && npm ci --no-audit --no-fund --loglevel=error' npm-ci "$web"
-  cp "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed"
-fi
+for folder in "$root/web" "$root/tools/formatter"; do
+  if ! cmp -s "$folder/package-lock.json" "$folder/node_modules/.package-lock.json.installed" 2>/dev/null; then
+    echo "installing the npm packages of ${folder#"$root"/}, as its package-lock.json pins them…"
+    quietly bash -c 'cd "$1" && npm ci --no-audit --no-fund --loglevel=error' npm-ci "$folder"
+    cp "$folder/package-lock.json" "$folder/node_modules/.package-lock.json.installed"
+  fi
+done

@@ -58,7 +58,9 @@ TEST(StderrCapture, WhatIsSaidWhileTheGameRunsComesOutAfterIt) {
 
 TEST(StderrCapture, TheDestructorReleasesAndSilenceStaysSilent) {
   StderrIntoPipe pipe;
-  { StderrCapture quiet; }
+  {
+    StderrCapture quiet;
+  }
   EXPECT_EQ(pipe.drain(), "");
   {
     StderrCapture capture;

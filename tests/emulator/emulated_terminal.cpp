@@ -105,10 +105,17 @@ struct Callbacks {
 
 namespace {
 
-const VTermScreenCallbacks kScreenCallbacks = {
-    Callbacks::damage, Callbacks::moverect, nullptr, Callbacks::settermprop, nullptr,
-    nullptr,           Callbacks::pushline, nullptr,
-};
+// Named, not positional: libvterm's releases add callbacks to the struct.
+VTermScreenCallbacks screenCallbacks() {
+  VTermScreenCallbacks callbacks{};
+  callbacks.damage = Callbacks::damage;
+  callbacks.moverect = Callbacks::moverect;
+  callbacks.settermprop = Callbacks::settermprop;
+  callbacks.sb_pushline = Callbacks::pushline;
+  return callbacks;
+}
+
+const VTermScreenCallbacks kScreenCallbacks = screenCallbacks();
 
 }  // namespace
 
@@ -129,7 +136,7 @@ void EmulatedTerminal::feed(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
-std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCaps& caps) {
+std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCaps& caps, int viewRows, int viewCols) {
   std::string out;
   int reported = 0;
   auto report = [&](const std::string& line) {
@@ -152,6 +159,12 @@ std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCa
 
       std::string text = shown.chars[0] == 0 ? " " : utf8(shown.chars[0]);
       if (shown.chars[0] != 0 && shown.chars[1] != 0) text += "+";
+      if (row > viewRows || col > viewCols) {
+        if (text != " " || !VTERM_COLOR_IS_DEFAULT_BG(&shown.bg)) {
+          report(at(row, col) + "outside the view: \"" + text + "\" on " + hex(colorCode(shown.bg, false)));
+        }
+        continue;
+      }
       std::string expected = blank ? " " : std::string{console::glyphs::utf8Of(cell.ch)};
       if (text != expected) report(at(row, col) + "text \"" + text + "\", expected \"" + expected + "\"");
 

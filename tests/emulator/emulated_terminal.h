@@ -49,7 +49,10 @@ class EmulatedTerminal {
   // directly.
   // After the first call only the cells that changed in the grid or in the
   // emulator since the last call are looked at again: the others agreed.
-  std::string differences(const Screen& screen, const TerminalCaps& caps);
+  // A view of `viewRows` x `viewCols` compares only those; the cells outside
+  // it must be blank in the terminal's own background.
+  std::string differences(const Screen& screen, const TerminalCaps& caps, int viewRows = Screen::kRows,
+                          int viewCols = Screen::kCols);
 
   // Leaves the emulator in a state the presenter cannot know: colours and
   // attributes, cursor place, look and visibility, text and erasures.

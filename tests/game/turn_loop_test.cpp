@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include "tests/game/game_fixture.h"
+#include "tests/support/test_name.h"
 
 namespace game {
 namespace {
@@ -111,7 +112,10 @@ TEST_P(ExitQuestion, OnlyASmallYStops) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestion,
                          ::testing::Values(ExitCase{"y", 0, 2}, ExitCase{"Y", 1, 3}, ExitCase{"", 1, 3},
-                                           ExitCase{"yes", 1, 3}, ExitCase{"n", 1, 3}));
+                                           ExitCase{"yes", 1, 3}, ExitCase{"n", 1, 3}),
+                         [](const ::testing::TestParamInfo<ExitCase>& param) {
+                           return testing_support::testName(param.param.answer);
+                         });
 
 TEST_F(TurnLoop, ExitAnswerStaysUntilTheNextQuestion) {
   EXPECT_EQ(runTurns({"e", "n", "w", "e", "y"}), 0);

@@ -133,13 +133,12 @@ TEST(TerminalCaps, KeypadModeAndCursorColourWhereTheTerminalTakesThem) {
     const char* keypadOn;
     const char* keypadOff;
     bool cursorColour;  // only where the sequences cannot show as text
-    const char* cursorReset = "\x1b]112\a";
   };
   const Case cases[] = {
       {"xterm-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
       {"xterm", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
       {"tmux-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
-      {"rxvt-unicode-256color", "\x1b=", "\x1b>", true, ""},  // ignores the reset
+      {"rxvt-unicode-256color", "\x1b=", "\x1b>", false},  // answers no cursor colour question
       {"screen", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", false},
       {"linux", "", "", false},
       {"vt220", "", "", false},
@@ -151,7 +150,6 @@ TEST(TerminalCaps, KeypadModeAndCursorColourWhereTheTerminalTakesThem) {
     EXPECT_EQ(caps->keypadOn, c.keypadOn) << c.term;
     EXPECT_EQ(caps->keypadOff, c.keypadOff) << c.term;
     EXPECT_EQ(caps->cursorColorOn, c.cursorColour ? "\x1b]12;rgb:aa/aa/aa\a" : "") << c.term;
-    EXPECT_EQ(caps->cursorColorOff, c.cursorColour ? c.cursorReset : "") << c.term;
     EXPECT_EQ(caps->cursorColorQuery, c.cursorColour ? "\x1b]12;?\a" : "") << c.term;
   }
 }
@@ -188,6 +186,31 @@ TEST(TerminalCaps, PatternsWithStringParametersAreTakenAsAbsent) {
   }
   entry.strings["cup"] = "\x1b[%i%p1%d;%p2%dH%%s";  // a literal percent sign before an s
   EXPECT_TRUE(interpretTerminfoEntry(entry, {}, error));
+}
+
+// The refusal names the TERM it was given, but nothing of it can act on the
+// player's terminal (a title set, a screen cleared), and a long one is cut.
+TEST(TerminalCaps, ARefusedTermIsNamedEscapedAndCut) {
+  struct Case {
+    std::string term;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"xterm\x1b]0;x\a", "«xterm\\x1B]0;x\\x07»"},
+      {std::string(2000, 'x'), "«" + std::string(64, 'x') + "…»"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(loadTerminalCaps({c.term, {}}, error));
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+    EXPECT_LT(error.size(), 300u) << error;
+  }
+  TerminfoEntry cursorless;
+  cursorless.name = "odd\x1b[2Jname";
+  std::string error;
+  EXPECT_FALSE(interpretTerminfoEntry(cursorless, {}, error));
+  EXPECT_NE(error.find("«odd\\x1B[2Jname»"), std::string::npos) << error;
 }
 
 TEST(TerminalCaps, RefusesUnknownAndCursorlessTerminals) {
