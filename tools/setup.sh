@@ -119,8 +119,8 @@ if ((${#missing[@]})); then
   fi
 fi
 
-# The npm packages, exactly as their lock files pin them: the page's terminal
-# and the browser tests' driver (web/), and the one clang-format of the format
+# The npm packages, exactly as their lock files pin them: the page's terminal,
+# the minifier of its scripts and the browser tests' driver (web/), and the one clang-format of the format
 # check (tools/formatter/). Each folder is installed again only when its lock
 # file has changed.
 ((game_only)) && exit 0
