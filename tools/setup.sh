@@ -120,9 +120,9 @@ if ((${#missing[@]})); then
 fi
 
 # The npm packages, exactly as their lock files pin them: the page's terminal,
-# the minifier of its scripts and the browser tests' driver (web/), and the one clang-format of the format
-# check (tools/formatter/). Each folder is installed again only when its lock
-# file has changed.
+# the minifier of its scripts and the browser tests' driver (web/), and the
+# one clang-format of the format check (tools/formatter/). Each folder is
+# installed again only when its lock file has changed.
 ((game_only)) && exit 0
 for folder in "$root/web" "$root/tools/formatter"; do
   if ! cmp -s "$folder/package-lock.json" "$folder/node_modules/.package-lock.json.installed" 2>/dev/null; then
