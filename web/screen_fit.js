@@ -187,11 +187,10 @@
     window.addEventListener('orientationchange', soon);
     document.addEventListener('fullscreenchange', soon);
     if (window.ResizeObserver) new ResizeObserver(soon).observe(box);
-    // A font that arrives late measures differently (one already there
-    // when the screen was first fitted changes nothing).
-    if (document.fonts && document.fonts.ready && document.fonts.status !== 'loaded') {
-      document.fonts.ready.then(() => fit(true));
-    }
+    // A font that arrives late measures differently. (The fonts may count
+    // as loaded before the screen's text has asked for its font, so this
+    // refit is made whatever their status was at the first fit.)
+    if (document.fonts && document.fonts.ready) document.fonts.ready.then(() => fit(true));
     term.onWriteParsed(() => requestAnimationFrame(follow));
     fit();
     return {
