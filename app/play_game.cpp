@@ -7,6 +7,8 @@
 #include "console/screen.h"
 #include "console/tune_player.h"
 #include "game/game_state.h"
+#include "game/whereabouts.h"
+#include "game/whole_number.h"
 
 namespace app {
 
@@ -17,8 +19,12 @@ int playGame(console::Terminal& terminal, console::ToneGenerator& generator, con
   console::LineInput input(screen, keys);
   console::TunePlayer tunes(generator, [&] { terminal.present(screen); }, [&] { terminal.keepUp(screen); });
   game::Io gameIo{screen, input, tunes, clock};
-
   game::Game game(gameIo);
+  if (hooks.atCommandPrompt) {
+    game.atCommandPrompt = [&hooks](const game::GameState& state) {
+      hooks.atCommandPrompt(game::whereabouts(state), game::toInt16(state.playerRow), game::toInt16(state.playerCol));
+    };
+  }
   if (hooks.started) hooks.started(game.state);
   int status = 0;
   bool failed = false;

@@ -20,6 +20,8 @@ namespace app {
 struct PlayHooks {
   std::function<void(const game::GameState&)> started;
   std::function<void(const game::GameState&, int status, bool failed)> ended;
+  // At every "команда" prompt: the player's whereabouts in words (UTF-8) and cell.
+  std::function<void(const std::string& words, int row, int col)> atCommandPrompt;
 };
 
 // Builds the console (screen, line reader, tune player) over the terminal,

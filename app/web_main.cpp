@@ -24,6 +24,10 @@ EM_JS(void, leso_game_ended, (int status, const char* error, int size), {
 // keepalive functions come with Asyncify's runtime, which needs them too.)
 EM_JS(void, leso_run_hold, (), { runtimeKeepalivePush(); });
 EM_JS(void, leso_run_release, (), { runtimeKeepalivePop(); });
+// The player's whereabouts in words (UTF-8), for the page's screen-reader mode.
+EM_JS(void, leso_whereabouts, (const char* words, int size, int row, int col), {
+  Module.page.whereabouts(new TextDecoder().decode(HEAPU8.slice(words, words + size)), row, col);
+});
 // clang-format on
 
 int main() {
@@ -32,7 +36,11 @@ int main() {
   std::unique_ptr<console::Terminal> terminal = terminal::openTerminal(error);
   std::unique_ptr<console::ToneGenerator> generator = sound::openToneGenerator();
   app::BrowserClock clock;
-  const int status = app::playGame(*terminal, *generator, clock, error);
+  app::PlayHooks hooks;
+  hooks.atCommandPrompt = [](const std::string& words, int row, int col) {
+    leso_whereabouts(words.data(), static_cast<int>(words.size()), row, col);
+  };
+  const int status = app::playGame(*terminal, *generator, clock, error, hooks);
   generator.reset();
   terminal.reset();
   leso_run_release();

@@ -62,6 +62,7 @@ StepResult promptStep(Game& game) {
   screen.print("@");
   screen.setColor(7);
   screen.locate(23, 1);
+  if (game.atCommandPrompt) game.atCommandPrompt(state);
   state.command = game.io.input.readString("команда"_cp866);
   state.moves = state.moves + 1;
   state.hunger = state.hunger + 1;

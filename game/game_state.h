@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -93,6 +94,9 @@ struct Game {
   Io& io;
   GameState state;
   RandomNumbers random;
+  // Told of the state each time the "команда" prompt is about to read a
+  // line, the village on the screen (the page speaks where the player is).
+  std::function<void(const GameState&)> atCommandPrompt;
 };
 
 // The values the program gives itself before the title screen: health 10,

@@ -5,7 +5,9 @@
 
 namespace game {
 
-// Past this hunger the player starves.
+// Each threshold is passed only when hunger is greater than it.
+inline constexpr float kHungry = 100;
+inline constexpr float kVeryHungry = 130;
 inline constexpr float kStarved = 150;
 
 // Reprompt when the plate was picked up just now: the map drawing stops.

@@ -21,23 +21,13 @@ std::int16_t at(int value) { return static_cast<std::int16_t>(value); }
 
 void locateAt(Screen& screen, Position cell) { screen.locate(at(cell.row), at(cell.col)); }
 
-struct Run {
-  std::int16_t row;
-  std::int16_t col;
-  std::int16_t length;
-};
-
-constexpr Run kForest[] = {{3, 1, 30}, {4, 1, 30}, {5, 1, 28}, {6, 1, 27}, {7, 3, 20}};
-// Its row 23 lies under the status row, which covers it again.
-constexpr Run kLake[] = {{23, 20, 30}, {22, 21, 28}, {21, 22, 25}};
-
 // The door marks go out the big house's first.
 constexpr std::size_t kDoorMarkOrder[] = {2, 0, 1};
 
-void printRuns(Screen& screen, std::span<const Run> runs, std::string_view fill) {
-  for (const Run& run : runs) {
-    screen.locate(run.row, run.col);
-    screen.printRepeated(run.length, fill);
+void printRuns(Screen& screen, std::span<const CellRun> runs, std::string_view fill) {
+  for (const CellRun& run : runs) {
+    screen.locate(at(run.row), at(run.col));
+    screen.printRepeated(at(run.length), fill);
   }
 }
 

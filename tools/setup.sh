@@ -39,6 +39,7 @@ packages=(
   emscripten                           # the web build
   brotli                               # the web build's precompressed files
   chromium                             # the browser tests of the web build
+  nginx libnginx-mod-http-brotli-static  # the browser tests behind a real host's server, on 127.0.0.1
   xterm xvfb x11-apps xfonts-base      # the colour test in a real xterm on a private X display
   openssh-server openssh-client        # the SSH hosting test's private sshd on 127.0.0.1
   asciinema                            # replays the game's recordings in the SSH hosting test
@@ -96,13 +97,15 @@ if ((${#missing[@]})); then
     sudo=(sudo)
     sudo -v  # asks for the password here, before the output goes to the log
   fi
-  # The tests start their own sshd on 127.0.0.1; installing the server must
-  # not start the system's, listening on the network: services stay down
-  # during the install, and the ssh unit is left disabled.
+  # The tests start their own sshd and nginx on 127.0.0.1; installing the
+  # servers must not start the system's, listening on the network: services
+  # stay down during the install, and their units are left disabled.
   new_sshd=0
+  new_nginx=0
   [[ " ${missing[*]} " == *" openssh-server "* ]] && new_sshd=1
+  [[ " ${missing[*]} " == *" nginx "* ]] && new_nginx=1
   policy=/usr/sbin/policy-rc.d
-  if ((new_sshd)) && [ ! -e "$policy" ]; then
+  if ((new_sshd || new_nginx)) && [ ! -e "$policy" ]; then
     printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
     "${sudo[@]}" chmod 755 "$policy"
     trap '"${sudo[@]}" rm -f "$policy"' EXIT
@@ -112,12 +115,15 @@ if ((${#missing[@]})); then
   if ((new_sshd)) && [ -d /run/systemd/system ]; then
     "${sudo[@]}" systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
   fi
+  if ((new_nginx)) && [ -d /run/systemd/system ]; then
+    "${sudo[@]}" systemctl disable --now nginx.service >/dev/null 2>&1 || true
+  fi
 fi
 
-# The npm packages, exactly as their lock files pin them: the page's terminal
-# and the browser tests' driver (web/), and the one clang-format of the format
-# check (tools/formatter/). Each folder is installed again only when its lock
-# file has changed.
+# The npm packages, exactly as their lock files pin them: the page's terminal,
+# the minifier of its scripts and the browser tests' driver (web/), and the
+# one clang-format of the format check (tools/formatter/). Each folder is
+# installed again only when its lock file has changed.
 ((game_only)) && exit 0
 for folder in "$root/web" "$root/tools/formatter"; do
   if ! cmp -s "$folder/package-lock.json" "$folder/node_modules/.package-lock.json.installed" 2>/dev/null; then

@@ -99,8 +99,13 @@ stage package "the Debian package with Debian's build flags, lintian" exit_statu
 stage fuzz-build "building the fuzz targets" exit_status build_preset fuzz &&
   stage fuzz "fuzzing $(fuzz_targets | wc -l) targets, $fuzz_runs inputs each" \
     each_line fuzz_all
-stage web "building the web site" exit_status tools/web.sh build &&
+if stage web "building the web site" exit_status tools/web.sh build; then
   stage browser "browser tests" node_results node --test --test-reporter=tap tests/web/*_test.mjs
+  # A real host's server: the server block of docs/web-hosting.md in Debian's nginx.
+  stage browser-nginx "browser tests that play, go offline and redeploy, behind nginx" node_results \
+    env LESO_SERVER=nginx node --test --test-reporter=tap tests/web/site_deploy_test.mjs tests/web/game_flows_test.mjs \
+    tests/web/touch_play_test.mjs
+fi
 if [ -n "$other_release" ]; then
   read -r codename number <<<"$(other_release_of_this_one)"
   stage other-release "the whole test command again on a fresh Debian $number" test_results \

@@ -2,10 +2,13 @@
 """Makes the deployable site from the page's plain files.
 
     tools/web_pack.py [--page WEB] STAGE SITE
+    tools/web_pack.py --page WEB STAGE
 
 STAGE holds the files under their plain names (index.html, page.js, the
 game's lesogoryevka.js and .wasm, ...); --page first copies into it the
-page's own files from WEB (every .html, .css, .js and .webmanifest there).
+page's own files from WEB (every .html, .css, .js and .webmanifest there),
+and without SITE does only that (for a build that works on them before the
+packing).
 No list of the files is kept: index.html, the manifest and the page's
 scripts name what they load, and every other file of STAGE but the licences
 must be one of those (a file nothing loads, or a name loaded that STAGE
@@ -18,6 +21,7 @@ lacks, stops the packing). SITE gets:
   one build before it runs the game;
 - index.html, sw.js and manifest.webmanifest under fixed names, which a host
   must serve without caching;
+- the style sheets without their comments and runs of blanks;
 - beside every text file its gzip (.gz) and, where the brotli tool is
   installed, its brotli (.br) form, for a server that sends precompressed
   files.
@@ -67,6 +71,15 @@ def with_build_section(wasm, build):
     sections may stand anywhere and do not change what the module does."""
     payload = leb128(len(BUILD_SECTION)) + BUILD_SECTION + build.encode()
     return wasm + b'\x00' + leb128(len(payload)) + payload
+
+
+def tidy_css(text):
+    """A style sheet without comments and needless blanks: blanks go around
+    braces, semicolons and commas only, which never changes a selector's or a
+    value's meaning (a blank before a colon may: "a :hover")."""
+    text = re.sub(r'/\*.*?\*/', '', text, flags=re.S)
+    text = re.sub(r'\s+', ' ', text)
+    return re.sub(r'\s*([{};,])\s*', r'\1', text).strip() + '\n'
 
 
 def hashed_name(name, data):
@@ -129,6 +142,10 @@ def main(stage, site):
     files['lesogoryevka.wasm'] = with_build_section(files['lesogoryevka.wasm'], build)
     files['lesogoryevka.js'] += ('\ncreateGame.build = "%s";\n' % build).encode()
 
+    for name in files:
+        if name.endswith('.css'):
+            files[name] = tidy_css(files[name].decode()).encode()
+
     names = {}
     for name in hashed:
         if name == 'page.js':
@@ -178,8 +195,10 @@ def copy_page(web, stage):
 
 if __name__ == '__main__':
     args = sys.argv[1:]
-    if len(args) == 4 and args[0] == '--page':
+    if len(args) in (3, 4) and args[0] == '--page':
         copy_page(args[1], args[2])
+        if len(args) == 3:
+            sys.exit(0)
         args = args[2:]
     if len(args) != 2:
         sys.exit(__doc__)

@@ -61,7 +61,7 @@ class Documents(unittest.TestCase):
         self.assertEqual(folders - named, set(), 'folders the layout leaves out')
 
     def test_stages_are_the_test_commands(self):
-        stages = set(re.findall(r'^\s*stage ([\w-]+) ', read('tools/test.sh'), re.M))
+        stages = set(re.findall(r'^\s*(?:if )?stage ([\w-]+) ', read('tools/test.sh'), re.M))
         self.assertTrue(stages)
         listed = section(read('CONTRIBUTING.md'), 'The test command')
         named = set()

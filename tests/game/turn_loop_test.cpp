@@ -26,6 +26,15 @@ TEST_F(TurnLoop, GameStartDrawsTheMapTwice) {
   EXPECT_EQ(game.state.moves, 0);
 }
 
+TEST_F(TurnLoop, ToldOfEveryCommandPromptAndNoOtherPrompt) {
+  // The prompts: title, name, menu, three commands, the help's Enter, one
+  // command more; the help's own prompt is not a command prompt.
+  std::vector<std::pair<float, float>> told;
+  game.atCommandPrompt = [&told](const GameState& s) { told.emplace_back(s.playerRow, s.playerCol); };
+  EXPECT_EQ(runProgram({"", "Вася"_cp866, "n", "w", "d", "?", ""}), 1);
+  EXPECT_EQ(told, (std::vector<std::pair<float, float>>{{5, 6}, {4, 6}, {4, 7}, {4, 7}}));
+}
+
 TEST_F(TurnLoop, EveryLineCostsAMove) {
   // An empty line, a capital W and a doubled w are no commands: the map is
   // drawn again with the player in place.
