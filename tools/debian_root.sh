@@ -107,6 +107,10 @@ git clone -q --no-hardlinks "$root" "$work/src"
   tar -xf - -C "$work/src"
 
 mkdir -p "$roots/apt-archives/partial" "$roots/npm-cache" "$work/root/.npm"
+# The root is a mount of its own, as an installed system's is: a mount
+# namespace made there (unshare, a service's sandbox) can then change how
+# mounts propagate from it.
+mount --bind "$work" "$work"
 mount --bind "$roots/apt-archives" "$work/var/cache/apt/archives"
 mount --bind "$roots/npm-cache" "$work/root/.npm"
 mount -t proc proc "$work/proc"

@@ -55,7 +55,8 @@ TEST(EmulatorTable, EachEmulatorIsKnownByWhatItSaysOfItself) {
       {"linux", {{"KONSOLE_VERSION", "221203"}}, "Linux console", false, false},
   };
   for (const auto& c : cases) {
-    const Emulator& e = identifyEmulator(TerminalEnvironment{c.term, c.variables});
+    const TerminalEnvironment environment{c.term, c.variables};
+    const Emulator& e = identifyEmulator(environment);
     EXPECT_EQ(e.name, c.name) << c.term;
     EXPECT_EQ(e.answersShape, c.answersShape) << c.term;
     EXPECT_EQ(e.cursorColor, c.cursorColor) << c.term;
