@@ -1,33 +1,16 @@
 #include "app/command_line.h"
 
-#include <cstdio>
-
+#include "console/outside_text.h"
 #include "game/version.h"
 
 namespace app {
 namespace {
 
-// The argument as it can be shown on one line of a terminal: control bytes
-// (a newline, an escape sequence) are written as \xNN.
-std::string printable(std::string_view argument) {
-  std::string out;
-  for (unsigned char c : argument) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 CommandLine refuse(std::string_view what, std::string_view argument) {
   CommandLine line;
   line.action = CommandLine::Action::Refuse;
-  line.error =
-      std::string(game::kProgramName) + ": " + std::string(what) + " '" + printable(argument) + "' (see --help)\n";
+  line.error = std::string(game::kProgramName) + ": " + std::string(what) + " '" + console::shownOutsideText(argument) +
+               "' (see --help)\n";
   return line;
 }
 
@@ -36,12 +19,27 @@ CommandLine refuse(std::string_view what, std::string_view argument) {
 CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   bool help = false;
   bool version = false;
-  bool mute = false;
   bool optionsEnded = false;
-  for (const std::string_view argument : arguments) {
+  CommandLine line;
+  bool watch = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       return refuse("unexpected argument", argument);
     }
+    // An option with a value: "--record FILE" or "--record=FILE".
+    auto valueOf = [&](std::string_view name, std::string& value) {
+      if (argument == name) {
+        if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return false;
+        value = std::string(arguments[++i]);
+        return true;
+      }
+      if (argument.starts_with(name) && argument.size() > name.size() + 1 && argument[name.size()] == '=') {
+        value = std::string(argument.substr(name.size() + 1));
+        return true;
+      }
+      return false;
+    };
     if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -49,30 +47,44 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     } else if (argument == "--version") {
       version = true;
     } else if (argument == "--mute") {
-      mute = true;
+      line.mute = true;
+    } else if (argument == "--syslog") {
+      line.syslog = true;
+    } else if (valueOf("--record", line.recordPath)) {
+    } else if (valueOf("--watch", line.watchFolder)) {
+      watch = true;
+    } else if (argument == "--record" || argument == "--watch") {
+      return refuse("a value is needed after", argument);
     } else {
       return refuse("unknown option", argument);
     }
   }
-  CommandLine line;
-  line.mute = mute;
+  if (watch && (!line.recordPath.empty() || line.syslog)) {
+    return refuse("--record and --syslog are for a game, not for", "--watch");
+  }
   if (help) {
     line.action = CommandLine::Action::Help;
   } else if (version) {
     line.action = CommandLine::Action::Version;
+  } else if (watch) {
+    line.action = CommandLine::Action::Watch;
   }
   return line;
 }
 
 std::string usageText() {
   const std::string name(game::kProgramName);
-  return "Usage: " + name + " [--mute]\n" + "       " + name +
+  return "Usage: " + name + " [--mute] [--record FILE] [--syslog]\n" + "       " + name + " --watch DIR\n" + "       " +
+         name +
          " --help | --version\n"
          "A small Russian text role-playing game for an 80x25 colour terminal.\n"
          "\n"
-         "  --mute      play the tunes in silence; no sound device is opened\n"
-         "  -h, --help  show this help and exit\n"
-         "  --version   show the version and exit\n";
+         "  --mute           play the tunes in silence; no sound device is opened\n"
+         "  --record FILE    keep the game as an asciicast v2 recording in FILE (a new file)\n"
+         "  --syslog         log the game's start and end to the system log\n"
+         "  --watch DIR      watch the games in progress that record into DIR\n"
+         "  -h, --help       show this help and exit\n"
+         "  --version        show the version and exit\n";
 }
 
 std::string versionText() { return std::string(game::kProgramName) + " " + std::string(game::kVersion) + "\n"; }

@@ -8,10 +8,16 @@
 namespace app {
 
 struct CommandLine {
-  enum class Action { Play, Help, Version, Refuse };
+  enum class Action { Play, Watch, Help, Version, Refuse };
 
   Action action = Action::Play;
   bool mute = false;
+  // --record FILE: the game kept as an asciicast recording in a new FILE.
+  std::string recordPath;
+  // --syslog: a line to the system log at the game's start and end.
+  bool syslog = false;
+  // For Watch (--watch DIR): the folder of the recordings to watch.
+  std::string watchFolder;
   // For Refuse: the one line for stderr, ending with a newline.
   std::string error;
 };

@@ -14,19 +14,36 @@
 #include "terminal/terminal_factory.h"
 
 // clang-format off
-EM_JS(void, leso_game_ended, (int status, const char* error), {
-  Module.page.ended(status, UTF8ToString(error));
+// The text is decoded here from the heap, with nothing of the runtime's own:
+// newer runtimes leave out the helpers a program does not ask for by name.
+EM_JS(void, leso_game_ended, (int status, const char* error, int size), {
+  Module.page.ended(status, new TextDecoder().decode(HEAPU8.slice(error, error + size)));
+});
+// A wait unwinds out of main; without a hold, newer runtimes take that for
+// main's return, end the runtime and make every later wake-up a no-op. (The
+// keepalive functions come with Asyncify's runtime, which needs them too.)
+EM_JS(void, leso_run_hold, (), { runtimeKeepalivePush(); });
+EM_JS(void, leso_run_release, (), { runtimeKeepalivePop(); });
+// The player's whereabouts in words (UTF-8), for the page's screen-reader mode.
+EM_JS(void, leso_whereabouts, (const char* words, int size, int row, int col), {
+  Module.page.whereabouts(new TextDecoder().decode(HEAPU8.slice(words, words + size)), row, col);
 });
 // clang-format on
 
 int main() {
+  leso_run_hold();
   std::string error;
   std::unique_ptr<console::Terminal> terminal = terminal::openTerminal(error);
   std::unique_ptr<console::ToneGenerator> generator = sound::openToneGenerator();
   app::BrowserClock clock;
-  const int status = app::playGame(*terminal, *generator, clock, error);
+  app::PlayHooks hooks;
+  hooks.atCommandPrompt = [](const std::string& words, int row, int col) {
+    leso_whereabouts(words.data(), static_cast<int>(words.size()), row, col);
+  };
+  const int status = app::playGame(*terminal, *generator, clock, error, hooks);
   generator.reset();
   terminal.reset();
-  leso_game_ended(status, error.c_str());
+  leso_run_release();
+  leso_game_ended(status, error.data(), static_cast<int>(error.size()));
   return status;
 }

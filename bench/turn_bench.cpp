@@ -6,6 +6,8 @@
 // written.
 //
 //   build/bench/turn_bench [rounds]
+//   build/bench/turn_bench --steps N   one walk of N steps on xterm-256color,
+//                                      for bench/step_cost.py under callgrind
 //
 // Prints, per terminal type, the bytes of a step turn (typing included: the
 // echo of the letter, its removal, the moved "@", the counter digits, the
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key.h"
@@ -135,13 +138,18 @@ Turns play(const terminal::TerminalCaps& caps, std::vector<std::string> lines, s
   return {keys.turnBytes(), keys.turnCpu()};
 }
 
-Figures runOnce(const terminal::TerminalCaps& caps, int steps) {
-  // Title, name, menu; out of the house; down into the field; then to and fro.
+// Title, name, menu; out of the house; down into the field; then `steps`
+// to and fro.
+std::vector<std::string> walk(int steps) {
   std::vector<std::string> lines = {"", "bench", "n", "w", "d", "d", "d", "s", "s", "s", "s", "s"};
-  std::size_t firstMeasured = lines.size();
   for (int i = 0; i < steps; ++i) lines.push_back(i % 2 == 0 ? "d" : "a");
+  return lines;
+}
 
-  const Turns turns = play(caps, std::move(lines), firstMeasured);
+constexpr std::size_t kFirstStep = 12;  // the line of walk() where the to and fro begins
+
+Figures runOnce(const terminal::TerminalCaps& caps, int steps) {
+  const Turns turns = play(caps, walk(steps), kFirstStep);
 
   Figures f;
   // The last entry holds the last update alone, without a next letter.
@@ -171,6 +179,19 @@ std::size_t helpVisitBytes(const terminal::TerminalCaps& caps) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--steps") {
+    std::string error;
+    auto caps = terminal::loadTerminalCaps({"xterm-256color", {}}, error);
+    if (!caps) {
+      std::fprintf(stderr, "turn_bench: %s\n", error.c_str());
+      return 1;
+    }
+    const Turns turns = play(*caps, walk(std::max(0, std::atoi(argv[2]))), kFirstStep);
+    std::size_t total = 0;
+    for (std::size_t b : turns.bytes) total += b;
+    std::printf("bytes from the first step on: %zu\n", total);
+    return 0;
+  }
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   const int steps = 100;  // well before hunger ends the walk
   std::printf("step turn: typing a letter, Enter, the map redrawn, the terminal updated\n");

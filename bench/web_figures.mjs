@@ -6,6 +6,8 @@
 //
 // --page prints only the page's figures: the screen's fit per window size,
 // the bytes over the wire, and the load against a blank page.
+// LESO_SERVER=nginx serves the site by Debian's nginx (docs/web-hosting.md)
+// instead of tools/web_serve.py.
 //
 // Size: gzip -9 of the module (wasm and its JS) and of the page's own
 // scripts; the terminal emulator is left out. Load: from navigation start
@@ -142,19 +144,21 @@ async function fitFigures(browser, url) {
     const f = await game.page.evaluate(() => {
       const r = document.querySelector('.xterm-screen').getBoundingClientRect();
       return { font: window.term.options.fontSize, w: r.width, h: r.height, share: (r.width * r.height) /
-        (window.innerWidth * window.innerHeight), pad: !document.getElementById('pad').hidden };
+        (window.innerWidth * window.innerHeight), pad: !document.getElementById('pad').hidden, lens: window.screenFit.lens };
     });
     const { width, height } = options.viewport;
     console.log('  ' + (what + ' ' + width + 'x' + height).padEnd(28) + 'font ' + String(f.font).padEnd(6) + ' screen ' +
       Math.round(f.w) + 'x' + Math.round(f.h) + ', ' + (100 * f.share).toFixed(0) + ' % of the window' +
-      (f.pad ? ', with the pad' : ''));
+      (f.pad ? ', with the pad' : '') + (f.lens ? ', shown through the lens' : ''));
     await context.close();
   }
 }
 
 // Bytes that reach the page (its own requests; the worker's offline copy is
-// served from the HTTP cache) up to the title, with the encodings the
-// browser accepts: brotli and gzip as a browser offers them, or gzip alone.
+// served from the HTTP cache) up to the title drawn, and after it until the
+// offline copy is ready (the WebGL renderer's script, fetched to measure it,
+// among them), with the encodings the browser accepts: brotli and gzip as a
+// browser offers them, or gzip alone.
 async function wireFigures(browser, url) {
   for (const [what, accept] of [['brotli', null], ['gzip', 'gzip']]) {
     const context = await browser.newContext();
@@ -162,21 +166,43 @@ async function wireFigures(browser, url) {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Network.enable');
     if (accept) await cdp.send('Network.setExtraHTTPHeaders', { headers: { 'Accept-Encoding': accept } });
-    const sent = new Map();
+    let titled = false;
+    await page.exposeFunction('titleDrawn', () => { titled = true; });
+    await page.addInitScript(() => {
+      let term = null;
+      Object.defineProperty(window, 'term', {
+        configurable: true,
+        get: () => term,
+        set(value) {
+          term = value;
+          value.onWriteParsed(() => {
+            const line = value.buffer.active.getLine(6);
+            if (!window.titleSeen && line && line.translateToString().includes('ЛЕСОГОРЬЕВКА')) {
+              window.titleSeen = true;
+              window.titleDrawn();
+            }
+          });
+        },
+      });
+    });
+    const before = new Map();
+    const after = new Map();
     const encodings = new Map();
     cdp.on('Network.responseReceived', (e) => {
       const headers = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
       encodings.set(e.requestId, headers['content-encoding'] || 'none');
     });
-    cdp.on('Network.loadingFinished', (e) => sent.set(e.requestId, e.encodedDataLength));
+    cdp.on('Network.loadingFinished', (e) => (titled ? after : before).set(e.requestId, e.encodedDataLength));
     const game = new GamePage(page);
     await page.goto(url);
     await game.waitText('ЛЕСОГОРЬЕВКА', 7);
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-    const total = [...sent.values()].reduce((a, b) => a + b, 0);
+    await page.waitForFunction(() => window.termRenderer !== 'loading');
+    const sum = (m) => [...m.values()].reduce((a, b) => a + b, 0);
+    const total = sum(before);
     const used = [...new Set(encodings.values())].sort().join(', ');
-    console.log('over the wire to the title, ' + what + ': ' + kb(total) + ' (' + total + ' bytes in ' + sent.size +
-      ' responses, headers included; encodings ' + used + ')');
+    console.log('over the wire to the title, ' + what + ': ' + kb(total) + ' (' + total + ' bytes in ' + before.size +
+      ' responses, headers included; encodings ' + used + '); after it ' + kb(sum(after)) + ' in ' + after.size);
     await context.close();
   }
 }

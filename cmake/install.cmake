@@ -28,7 +28,10 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/lesogoryevka.6.gz DESTINATION ${CM
 install(FILES packaging/lesogoryevka.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES README.md packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The recipe for hosting the game over SSH, as an example for the operator.
-install(FILES packaging/ssh/lesogoryevka.conf packaging/ssh/add-play-account
-              packaging/ssh/lesogoryevka-players.slice.conf
+# The recipe for hosting the game over SSH, as an example for the operator;
+# the scripts that its sshd settings name, where those settings find them.
+install(FILES packaging/ssh/lesogoryevka.conf packaging/ssh/add-play-account packaging/ssh/remove-play-account
+              packaging/ssh/banner packaging/ssh/lesogoryevka-players.slice.conf docs/ssh-hosting.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/ssh)
+install(PROGRAMS packaging/ssh/play-session packaging/ssh/remove-play-account
+        DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/${PROJECT_NAME})

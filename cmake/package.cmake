@@ -21,4 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # it; without it the tunes keep their timing in silence, so it is recommended
 # rather than required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0")
+# On purge the package takes away what the SSH recipe put on the host: the
+# postrm is remove-play-account itself, which knows dpkg's arguments.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/ssh/remove-play-account ${PROJECT_BINARY_DIR}/debian/postrm COPYONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/postrm)
 include(CPack)

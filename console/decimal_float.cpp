@@ -5,13 +5,15 @@
 #include <version>
 #endif
 
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+// The library says itself whether it has the floating-point from_chars: the
+// feature macro is set only once to_chars and from_chars are both complete.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define LESO_FLOAT_FROM_CHARS 1
+#else
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #define LESO_FLOAT_FROM_CHARS 0
-#else
-#define LESO_FLOAT_FROM_CHARS 1
 #endif
 
 namespace console {

@@ -53,8 +53,13 @@ class Screen {
   void setColor(std::int16_t color);                // 0..15, or 16..31 blinking; others are ignored
   void locate(std::int16_t row, std::int16_t col);  // off-screen positions go to the nearest edge
   void print(std::string_view text, bool endsLine = true);
+  // print(repeatChar(count, firstCharOf), endsLine), without making the text.
+  void printRepeated(std::int16_t count, std::string_view firstCharOf, bool endsLine = true);
   void printNumber(float value, bool endsLine = true);  // formatNumber, then a blank
   void putChar(std::uint8_t ch);
+  // The cells of rows first..last as they are on `from`; the cursor and the
+  // colour stay. Only rows that differ are written.
+  void copyRows(const Screen& from, int first, int last);
   void endLine();
 
   // The first character of `firstCharOf`, count times; the rest of that
@@ -78,6 +83,11 @@ class Screen {
   int visibleCursorCol() const { return col_ > kCols ? kCols : col_; }
   // How many times the text window has scrolled so far.
   std::uint64_t scrollCount() const { return scrolls_; }
+  // A mark of the row's cells (1..kRows): two reads give the same mark only
+  // if the row's cells are the same at both, so a presenter compares only
+  // rows whose mark is new. Marks are unique across all screens, and a copy
+  // keeps them with the cells they mark.
+  std::uint64_t rowMark(int row) const;
 
   // One observer at most; nullptr ends the observation.
   void setPrintObserver(PrintObserver* observer) { printObserver_ = observer; }
@@ -85,6 +95,10 @@ class Screen {
  private:
   static constexpr int index(int row, int col) { return (row - 1) * kCols + (col - 1); }
   void scrollWindow();
+  // Writes cells from the cursor along its row, which they must fit.
+  void writeAlongRow(std::string_view text);
+  void fillAlongRow(int count, std::uint8_t ch);
+  void rowChanged(int row) { changedRows_ |= 1u << (row - 1); }
 
   std::array<Cell, kRows * kCols> cells_{};
   std::uint8_t attr_ = 0x07;
@@ -94,6 +108,13 @@ class Screen {
   CursorShape cursorShape_ = CursorShape::Underline;
   std::uint64_t scrolls_ = 0;
   PrintObserver* printObserver_ = nullptr;
+  // Rows written since their mark was last read (bit row - 1), the marks,
+  // and the cells as they were at that read: a row drawn over and then back
+  // to what it was (the map's field under its houses) keeps its mark. Kept
+  // up to date when read, so that a write costs only the bit.
+  mutable std::uint32_t changedRows_ = (1u << kRows) - 1;
+  mutable std::array<std::uint64_t, kRows> rowMarks_{};
+  mutable std::array<Cell, kRows * kCols> markedCells_{};
 };
 
 }  // namespace console

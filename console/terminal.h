@@ -17,6 +17,11 @@ class Terminal {
   virtual Key readKey() = 0;
   virtual void discardTypeahead() = 0;
   virtual void beep() = 0;
+  // While the program waits for something else (a tune): takes what
+  // happened to the terminal meanwhile, such as a return from a stop or a
+  // new window size, and shows `screen` again where that needs it. Cheap
+  // when nothing happened.
+  virtual void keepUp(const Screen& screen) { (void)screen; }
   // Hands the screen back: colours and cursor restored, the final screen left
   // visible. The grid keeps its cursor; a terminal with a shell after it puts
   // its own cursor under the last row of text, for the prompt. The program is ending:

@@ -67,8 +67,8 @@ std::optional<int> readNumber(std::string_view& rest) {
 
 }  // namespace
 
-TunePlayer::TunePlayer(ToneGenerator& generator, std::function<void()> beforeWait)
-    : generator_(generator), beforeWait_(std::move(beforeWait)) {}
+TunePlayer::TunePlayer(ToneGenerator& generator, std::function<void()> beforeWait, std::function<void()> whileWaiting)
+    : generator_(generator), beforeWait_(std::move(beforeWait)), whileWaiting_(std::move(whileWaiting)) {}
 
 Text TunePlayer::stringRef(const Text& variable) {
   auto found = std::find(variables_.begin(), variables_.end(), &variable);
@@ -136,7 +136,10 @@ void TunePlayer::playNote(int semitone) {
 
 void TunePlayer::waitForLastTone() {
   if (beforeWait_) beforeWait_();
-  while (generator_.waitingCount() > 0 || generator_.ticksLeft() >= 2) generator_.waitBriefly();
+  while (generator_.waitingCount() > 0 || generator_.ticksLeft() >= 2) {
+    if (whileWaiting_) whileWaiting_();
+    generator_.waitBriefly();
+  }
 }
 
 }  // namespace console

@@ -15,8 +15,11 @@ namespace console {
 class TunePlayer {
  public:
   // beforeWait runs once before play waits for its notes to sound: the
-  // console brings the terminal up to date there.
-  explicit TunePlayer(ToneGenerator& generator, std::function<void()> beforeWait = {});
+  // console brings the terminal up to date there. whileWaiting runs before
+  // every brief wait after that, where the console keeps up with what the
+  // terminal went through (a return from a stop repaints at once).
+  explicit TunePlayer(ToneGenerator& generator, std::function<void()> beforeWait = {},
+                      std::function<void()> whileWaiting = {});
 
   // Parses and plays the text; returns once its last tone has sounded.
   // Characters it cannot read are passed over.
@@ -32,6 +35,7 @@ class TunePlayer {
 
   ToneGenerator& generator_;
   std::function<void()> beforeWait_;
+  std::function<void()> whileWaiting_;
   std::vector<const Text*> variables_;
   int noteLength_ = 4;
   int octave_ = 4;

@@ -21,12 +21,32 @@ namespace {
 
 using namespace terminal;
 
-const std::vector<TerminalCaps>& loadedSets() {
-  static const std::vector<TerminalCaps> sets = [] {
-    std::vector<TerminalCaps> out;
+// Frames per input. A frame after a clear, a scroll or a forget is written
+// whole and checked cell by cell, so each input is a short story: at 32
+// frames an input cost a thousand times a key decoder's, and libFuzzer
+// reaches the long ones by its own mutations of the short. The suite's
+// emulator test plays runs of 100 frames.
+constexpr int kFrames = 4;
+
+// Per capability set, a presenter that has shown the blank screen and the
+// bytes it wrote: every input starts from there rather than paying again
+// for the same whole first frame (a frame from an unknown terminal is still
+// fuzzed, after a forget).
+struct Start {
+  Presenter presenter;
+  std::string bytes;
+};
+
+const std::vector<Start>& starts() {
+  static const std::vector<Start> sets = [] {
+    std::vector<Start> out;
     for (const auto& set : emulator::capabilitySets()) {
       std::string error;
-      if (auto caps = emulator::loadCapabilitySet(set, error)) out.push_back(std::move(*caps));
+      if (auto caps = emulator::loadCapabilitySet(set, error)) {
+        Start start{Presenter(std::move(*caps)), {}};
+        start.presenter.present(console::Screen{}, start.bytes);
+        out.push_back(std::move(start));
+      }
     }
     if (out.empty()) {
       std::fprintf(stderr, "no terminfo entry of the capability sets is installed\n");
@@ -40,14 +60,16 @@ const std::vector<TerminalCaps>& loadedSets() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto& sets = loadedSets();
+  const auto& sets = starts();
   emulator::ByteChooser choose(data, size);
-  const TerminalCaps& caps = sets[choose.below(static_cast<unsigned>(sets.size()))];
-  Presenter presenter(caps);
+  const Start& start = sets[choose.below(static_cast<unsigned>(sets.size()))];
+  Presenter presenter = start.presenter;
+  const TerminalCaps& caps = presenter.caps();
   emulator::EmulatedTerminal terminal;
+  terminal.feed(start.bytes);
   console::Screen screen;
   std::string bytes;
-  for (int frame = 1; !choose.exhausted() && frame <= 32; ++frame) {
+  for (int frame = 1; !choose.exhausted() && frame <= kFrames; ++frame) {
     for (unsigned n = 1 + choose.below(4); n > 0; --n) emulator::randomChange(screen, choose);
     if (choose.below(16) == 0) {
       presenter.forget();

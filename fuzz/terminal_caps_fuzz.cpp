@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!error.empty());
     return 0;
   }
-  check(caps->cursorAddress.size() == static_cast<std::size_t>(console::Screen::kRows * console::Screen::kCols));
+  check(caps->cursorTo(console::Screen::kRows, console::Screen::kCols) == caps->addressOf(24, 79));
   check(caps->cursorRight.size() == static_cast<std::size_t>(console::Screen::kCols));
   check(caps->cursorUp.size() == static_cast<std::size_t>(console::Screen::kRows));
   for (std::size_t i = 0; i < 16; ++i) {

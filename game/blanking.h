@@ -18,7 +18,7 @@ inline void blankRun(console::Screen& screen, std::int16_t row, std::int16_t col
                      std::string_view filler) {
   screen.setColor(0);
   screen.locate(row, col);
-  screen.print(console::Screen::repeatChar(count, filler));
+  screen.printRepeated(count, filler);
 }
 
 }  // namespace game

@@ -62,6 +62,7 @@ StepResult promptStep(Game& game) {
   screen.print("@");
   screen.setColor(7);
   screen.locate(23, 1);
+  if (game.atCommandPrompt) game.atCommandPrompt(state);
   state.command = game.io.input.readString("команда"_cp866);
   state.moves = state.moves + 1;
   state.hunger = state.hunger + 1;
@@ -69,17 +70,17 @@ StepResult promptStep(Game& game) {
   return dispatchCommand(game);
 }
 
+namespace {
+// Tested in this order; the texts differ, so at most one handler runs.
+constexpr Command kCommands[] = {
+    {"w", moveUp},   {"d", moveRight},   {"s", moveDown},     {"a", moveLeft},
+    {"?", showHelp}, {"e", confirmExit}, {"i", showBackpack},
+};
+}  // namespace
+
+std::span<const Command> turnCommands() { return kCommands; }
+
 StepResult dispatchCommand(Game& game) {
-  using Handler = StepResult (*)(Game&);
-  struct Command {
-    std::string_view text;
-    Handler handler;
-  };
-  // Tested in this order; the texts differ, so at most one handler runs.
-  static constexpr Command kCommands[] = {
-      {"w", moveUp},   {"d", moveRight},   {"s", moveDown},     {"a", moveLeft},
-      {"?", showHelp}, {"e", confirmExit}, {"i", showBackpack},
-  };
   for (const Command& command : kCommands) {
     if (game.state.command == command.text && command.handler(game) == StepResult::Reprompt) {
       return StepResult::Reprompt;

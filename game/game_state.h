@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string_view>
 
 #include "console/clock.h"
@@ -92,6 +94,9 @@ struct Game {
   Io& io;
   GameState state;
   RandomNumbers random;
+  // Told of the state each time the "команда" prompt is about to read a
+  // line, the village on the screen (the page speaks where the player is).
+  std::function<void(const GameState&)> atCommandPrompt;
 };
 
 // The values the program gives itself before the title screen: health 10,
@@ -109,6 +114,15 @@ void startGame(Game& game);
 [[noreturn]] void runTurnLoop(Game& game);
 // Draws the player, reads one command line, counts it, dispatches it.
 StepResult promptStep(Game& game);
+// A command of the turn prompt: the line that names it and what it does.
+struct Command {
+  std::string_view text;
+  StepResult (*handler)(Game&);
+};
+// Every command of the turn prompt, in the order they are tested: the one
+// table the prompt runs, which the help screen, the page's pad, the manual
+// and the README are checked against.
+std::span<const Command> turnCommands();
 // Runs the handler of the current command.
 StepResult dispatchCommand(Game& game);
 // The exit question of the command "e"; the loop head tests its answer.

@@ -8,13 +8,6 @@ namespace game {
 
 using namespace console::literals;
 
-namespace {
-// Each threshold is passed only when hunger is greater than it.
-constexpr float kHungry = 100;
-constexpr float kVeryHungry = 130;
-constexpr float kStarved = 150;
-}  // namespace
-
 StepResult pickUpPorridge(Game& game) {
   auto& state = game.state;
   if (!standsOn(state, kVillage.porridge) || state.porridgeTaken != 0) return StepResult::Continue;

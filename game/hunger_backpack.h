@@ -5,6 +5,11 @@
 
 namespace game {
 
+// Each threshold is passed only when hunger is greater than it.
+inline constexpr float kHungry = 100;
+inline constexpr float kVeryHungry = 130;
+inline constexpr float kStarved = 150;
+
 // Reprompt when the plate was picked up just now: the map drawing stops.
 StepResult pickUpPorridge(Game& game);
 // The hunger warnings on the status row; stops the program at starvation.

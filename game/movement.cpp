@@ -57,57 +57,60 @@ bool standsBesideDoor(const GameState& s, int side) {
   return false;
 }
 
-StepResult made(Game& game) {
-  auto& screen = game.io.screen;
-  screen.setColor(2);
-  screen.locate(toInt16(game.state.playerRow), toInt16(game.state.playerCol));
-  return StepResult::Continue;
-}
-
 // The village is open to the screen's left, right and bottom edges; a step
 // over them is refused like a step into a wall, so that every position the
 // player can hold is one the screen can show.
 constexpr float kLastRow = console::Screen::kRows;
 constexpr float kLastCol = console::Screen::kCols;
 
+Position positionOf(const GameState& s) { return {toInt16(s.playerRow), toInt16(s.playerCol)}; }
+
+MoveOutcome refused(const GameState& s) { return {MoveKind::Refused, positionOf(s)}; }
+
+MoveOutcome by(const GameState& s, MoveKind kind, int dRow, int dCol) {
+  Position at = positionOf(s);
+  return {kind, {at.row + dRow, at.col + dCol}};
+}
+
+StepResult make(Game& game, Direction direction) {
+  GameState& s = game.state;
+  const MoveOutcome outcome = plannedMove(s, direction);
+  if (outcome.kind == MoveKind::Refused) return StepResult::Reprompt;
+  s.playerRow = static_cast<float>(outcome.to.row);
+  s.playerCol = static_cast<float>(outcome.to.col);
+  if (outcome.kind == MoveKind::DoorEntry) return StepResult::Reprompt;
+  auto& screen = game.io.screen;
+  screen.setColor(2);
+  screen.locate(toInt16(s.playerRow), toInt16(s.playerCol));
+  return StepResult::Continue;
+}
+
 }  // namespace
 
-StepResult moveUp(Game& game) {
-  GameState& s = game.state;
-  if (anyHouse(s, blocksUp)) return StepResult::Reprompt;
-  s.playerRow = s.playerRow - 1;
-  // Row 1 is the message row: the player stays on row 2, and the move counts as made.
-  if (s.playerRow == 1) s.playerRow = s.playerRow + 1;
-  return made(game);
-}
-
-StepResult moveRight(Game& game) {
-  GameState& s = game.state;
-  if (standsBesideDoor(s, kFromLeft)) {
-    s.playerCol = s.playerCol + 1;
-    return StepResult::Reprompt;
+MoveOutcome plannedMove(const GameState& s, Direction direction) {
+  switch (direction) {
+    case Direction::Up:
+      if (anyHouse(s, blocksUp)) return refused(s);
+      // Row 1 is the message row: the player stays on row 2, and the move counts as made.
+      return by(s, MoveKind::Made, s.playerRow - 1 == 1 ? 0 : -1, 0);
+    case Direction::Right:
+      if (standsBesideDoor(s, kFromLeft)) return by(s, MoveKind::DoorEntry, 0, 1);
+      if (anyHouse(s, blocksRight) || s.playerCol >= kLastCol) return refused(s);
+      return by(s, MoveKind::Made, 0, 1);
+    case Direction::Down:
+      if (anyHouse(s, blocksDown) || s.playerRow >= kLastRow) return refused(s);
+      return by(s, MoveKind::Made, 1, 0);
+    case Direction::Left:
+      if (standsBesideDoor(s, kFromRight)) return by(s, MoveKind::DoorEntry, 0, -1);
+      if (anyHouse(s, blocksLeft) || s.playerCol <= 1) return refused(s);
+      return by(s, MoveKind::Made, 0, -1);
   }
-  if (anyHouse(s, blocksRight) || s.playerCol >= kLastCol) return StepResult::Reprompt;
-  s.playerCol = s.playerCol + 1;
-  return made(game);
+  return refused(s);
 }
 
-StepResult moveDown(Game& game) {
-  GameState& s = game.state;
-  if (anyHouse(s, blocksDown) || s.playerRow >= kLastRow) return StepResult::Reprompt;
-  s.playerRow = s.playerRow + 1;
-  return made(game);
-}
-
-StepResult moveLeft(Game& game) {
-  GameState& s = game.state;
-  if (standsBesideDoor(s, kFromRight)) {
-    s.playerCol = s.playerCol - 1;
-    return StepResult::Reprompt;
-  }
-  if (anyHouse(s, blocksLeft) || s.playerCol <= 1) return StepResult::Reprompt;
-  s.playerCol = s.playerCol - 1;
-  return made(game);
-}
+StepResult moveUp(Game& game) { return make(game, Direction::Up); }
+StepResult moveRight(Game& game) { return make(game, Direction::Right); }
+StepResult moveDown(Game& game) { return make(game, Direction::Down); }
+StepResult moveLeft(Game& game) { return make(game, Direction::Left); }
 
 }  // namespace game

@@ -21,33 +21,21 @@ std::int16_t at(int value) { return static_cast<std::int16_t>(value); }
 
 void locateAt(Screen& screen, Position cell) { screen.locate(at(cell.row), at(cell.col)); }
 
-struct Run {
-  std::int16_t row;
-  std::int16_t col;
-  std::int16_t length;
-};
-
-constexpr Run kForest[] = {{3, 1, 30}, {4, 1, 30}, {5, 1, 28}, {6, 1, 27}, {7, 3, 20}};
-// Its row 23 lies under the status row, which covers it again.
-constexpr Run kLake[] = {{23, 20, 30}, {22, 21, 28}, {21, 22, 25}};
-
 // The door marks go out the big house's first.
 constexpr std::size_t kDoorMarkOrder[] = {2, 0, 1};
 
-void printRuns(Screen& screen, std::span<const Run> runs, std::string_view fill) {
-  for (const Run& run : runs) {
-    screen.locate(run.row, run.col);
-    screen.print(Screen::repeatChar(run.length, fill));
+void printRuns(Screen& screen, std::span<const CellRun> runs, std::string_view fill) {
+  for (const CellRun& run : runs) {
+    screen.locate(at(run.row), at(run.col));
+    screen.printRepeated(at(run.length), fill);
   }
 }
 
 // Each "#" is a locate and a print of its own, the corners drawn twice; the
 // inside, the cells between the walls, is blanked row by row.
-void drawHouse(Game& game, std::size_t index) {
-  auto& screen = game.io.screen;
+void drawHouse(Screen& screen, std::size_t index) {
   screen.setColor(8);
-  House& house = game.state.houses[index];
-  house = kHouses[index];
+  const House& house = kHouses[index];
   for (float c = house.topFirstCol; c <= house.topLastCol; c = c + 1) {
     screen.locate(toInt16(house.topRow), toInt16(c));
     screen.print("#");
@@ -76,6 +64,35 @@ void drawDoorMark(Screen& screen, Position door) {
   screen.print("\\");
 }
 
+// The part of the map that never changes: the field, the forest, the lake,
+// the houses and their door marks, on rows 2 to 23 (the status row covers
+// its row 23 again).
+void drawVillage(Screen& screen) {
+  // From row 2, column 1, where the message row leaves the cursor: 22 full rows.
+  screen.locate(2, 1);
+  screen.setColor(6);
+  screen.printRepeated(1760, "*");
+
+  screen.setColor(10);
+  printRuns(screen, kForest, "&");
+  screen.setColor(11);
+  printRuns(screen, kLake, ".");
+
+  for (std::size_t i = 0; i < kHouses.size(); ++i) drawHouse(screen, i);
+  for (std::size_t door : kDoorMarkOrder) drawDoorMark(screen, doorCells[door]);
+}
+
+// The village drawn once; each turn puts back only the rows where something
+// else (the player, a message) has drawn over it.
+const Screen& villagePicture() {
+  static const Screen picture = [] {
+    Screen screen;
+    drawVillage(screen);
+    return screen;
+  }();
+  return picture;
+}
+
 }  // namespace
 
 bool standsOn(const GameState& state, Position cell) {
@@ -93,8 +110,7 @@ bool standsOn(const GameState& state, Position cell) {
 //   - after the status row and the moves counter: the hunger checks
 //     (checkHunger), which may warn on row 23 or end the game by starvation
 //     before the plate, the governor and the health are drawn.
-// Besides, each house writes its record of the House table, which the moves
-// read, right before it is drawn.
+// Besides, the drawing writes the House table, which the moves read.
 StepResult drawMap(Game& game) {
   auto& screen = game.io.screen;
   auto& state = game.state;
@@ -103,17 +119,10 @@ StepResult drawMap(Game& game) {
   if (standsOn(state, kVillage.governor)) fightGovernor(game);
 
   blankRun(screen, 1, 1, 80, "*");  // the message row
-  // From row 2, column 1, where the message row left the cursor: 22 full rows.
-  screen.setColor(6);
-  screen.print(Screen::repeatChar(1760, "*"));
-
-  screen.setColor(10);
-  printRuns(screen, kForest, "&");
-  screen.setColor(11);
-  printRuns(screen, kLake, ".");
-
-  for (std::size_t i = 0; i < kHouses.size(); ++i) drawHouse(game, i);
-  for (std::size_t door : kDoorMarkOrder) drawDoorMark(screen, doorCells[door]);
+  state.houses = kHouses;
+  // The status row, drawn next, covers row 23 whole: the village's rows 2 to
+  // 22 are all that shows of it.
+  screen.copyRows(villagePicture(), 2, 22);
 
   blankRun(screen, 23, 1, 80, "q");  // the status row
   screen.setColor(7);

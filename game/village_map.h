@@ -45,6 +45,18 @@ inline constexpr VillagePlan kVillage = {
     .start = {5, 6},
 };
 
+// A row's run of cells of one kind of scenery.
+struct CellRun {
+  int row = 0;
+  int col = 0;
+  int length = 0;
+  constexpr bool holds(Position cell) const { return cell.row == row && cell.col >= col && cell.col < col + length; }
+};
+
+inline constexpr CellRun kForest[] = {{3, 1, 30}, {4, 1, 30}, {5, 1, 28}, {6, 1, 27}, {7, 3, 20}};
+// Its row 23 lies under the status row, which covers it again.
+inline constexpr CellRun kLake[] = {{23, 20, 30}, {22, 21, 28}, {21, 22, 25}};
+
 // The House record of a plan: every wall at full length, corners in two walls.
 constexpr House wallsOf(const HousePlan& plan) {
   const auto top = static_cast<float>(plan.topRow);
@@ -82,8 +94,9 @@ inline constexpr std::array<Position, 3> doorCells = [] {
 
 bool standsOn(const GameState& state, Position cell);
 
-// Draws the whole village from scratch. Reprompt after the porridge pickup
-// (nothing drawn); does not return when the duel starts or the player starves.
+// Draws the whole village, writing only the cells that differ from what the
+// screen holds. Reprompt after the porridge pickup (nothing drawn); does not
+// return when the duel starts or the player starves.
 StepResult drawMap(Game& game);
 
 }  // namespace game

@@ -13,7 +13,7 @@
 namespace sound {
 namespace {
 
-constexpr float kAmplitude = 0.25f;  // -12 dBFS
+constexpr float kAmplitude = SquareSynth::kLevel;
 // Room for the longest tune (49 notes, each a tone and a silence) with
 // room to spare: play waits until its tune has all but sounded out, so
 // more slots would only be memory, touched on every sound path.

@@ -18,6 +18,8 @@ class SquareSynth {
   static constexpr double kCutoffHertz = 20000.0;
   // Enough odd harmonics for every tone from about 20 Hz up.
   static constexpr int kMaxHarmonics = 512;
+  // The ideal square's level on every sound path: -12 dBFS.
+  static constexpr float kLevel = 0.25f;
 
   // amplitude: the level of the ideal square the harmonics sum to.
   SquareSynth(int sampleRate, float amplitude);

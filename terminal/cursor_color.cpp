@@ -4,7 +4,7 @@ namespace terminal {
 
 namespace {
 
-constexpr std::string_view kAnswerStart = "12;";
+constexpr std::string_view kAnswerStart = "]12;";
 constexpr std::size_t kMaxColor = 64;
 
 // A colour as X names it ("rgb:ffff/ffff/ffff", "#aaaaaa", "LightGrey"): the
@@ -21,27 +21,23 @@ bool plainColor(std::string_view color) {
 
 }  // namespace
 
-CursorColor::CursorColor(const TerminalCaps& caps)
-    : query_(caps.cursorColorQuery), on_(caps.cursorColorOn), off_(caps.cursorColorOff) {}
-
-std::string CursorColor::takeBytes() const {
-  if (on_.empty()) return {};
-  return query_ + (off_.empty() ? std::string{} : on_);
+CursorColor::CursorColor(const TerminalCaps& caps) : query_(caps.cursorColorQuery), on_(caps.cursorColorOn) {
+  if (on_.empty()) query_.clear();
 }
 
-std::string CursorColor::retakeBytes() const { return answered() || !off_.empty() ? on_ : std::string{}; }
+std::string CursorColor::retakeBytes() const { return answered() ? on_ : std::string{}; }
 
 std::string CursorColor::leaveBytes() const {
   if (answered()) return "\x1b]12;" + answer_ + "\a";
-  return off_;
+  return {};
 }
 
 bool CursorColor::takeReport(std::string_view report, std::string& out) {
-  if (on_.empty() || answered() || !report.starts_with(kAnswerStart)) return false;
+  if (!asked() || answered() || !report.starts_with(kAnswerStart)) return false;
   std::string_view color = report.substr(kAnswerStart.size());
   if (!plainColor(color)) return false;
   answer_ = std::string{color};
-  if (off_.empty()) out += on_;  // it can be undone now
+  out += on_;
   return true;
 }
 

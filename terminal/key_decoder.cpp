@@ -15,6 +15,9 @@ namespace {
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kDel = 0x7F;
 constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kCtrlC = 0x03;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
 
 // What the bytes right after a decoded sequence are taken as.
 enum class After { Anything, Utf8Garbage, OverlongSequence, ControlString };
@@ -277,6 +280,11 @@ Decoded matchBuiltIn(std::string_view buf) {
   return matchText(buf);
 }
 
+// A device attributes answer: ESC [ ? ... c.
+bool isAttributesReport(std::string_view sequence) {
+  return sequence.size() >= 4 && sequence.substr(0, 3) == "\x1b[?" && sequence.back() == 'c';
+}
+
 // What a prefix left waiting becomes when nothing more arrives.
 Decoded flushed(std::string_view buf) {
   if (buf.size() == 1 && byteAt(buf, 0) == kEsc) return give(1, KeyCode::Escape);
@@ -315,7 +323,6 @@ void KeyDecoder::clear() {
   pending_.clear();
   keys_.clear();
   skip_ = Skip::None;
-  stringLength_ = 0;
 }
 
 bool KeyDecoder::addSequence(std::string bytes, Key key) {
@@ -355,12 +362,9 @@ bool KeyDecoder::skipped(unsigned char b) {
 // One byte inside a terminal's string, at `at` of `all`.
 KeyDecoder::InString KeyDecoder::stringByte(std::string_view all, std::size_t& at, bool atTimeout) {
   const unsigned char b = byteAt(all, at);
-  const auto end = [this] {
-    skip_ = Skip::None;
-    stringLength_ = 0;
-  };
+  const auto end = [this] { skip_ = Skip::None; };
   const auto report = [this] {
-    if (stringIsOsc_ && report_.size() <= kMaxReport) reports_.push_back(report_);
+    if (stringIsReport_ && report_.size() <= kMaxReport) reports_.push_back(report_);
   };
   if (b == kBel) {
     report();
@@ -380,18 +384,17 @@ KeyDecoder::InString KeyDecoder::stringByte(std::string_view all, std::size_t& a
     at += 2;
     return InString::Swallowed;
   }
-  if (b < 0x20 || b == kDel) {
+  if (b == kCan || b == kSub) {
+    end();
+    ++at;
+    return InString::Swallowed;
+  }
+  if (b == kCtrlC) {
     end();
     return InString::Ended;
   }
-  if (stringLength_ >= kMaxControlString) {
-    end();
-    keys_.push_back(Key{KeyCode::NoFunction, 0});
-    return InString::Ended;
-  }
-  ++stringLength_;
-  if (stringIsOsc_ && report_.size() <= kMaxReport) report_ += static_cast<char>(b);
-  ++at;
+  if (b >= 0x20 && b != kDel && stringIsReport_ && report_.size() <= kMaxReport) report_ += static_cast<char>(b);
+  ++at;  // any other control byte is ignored
   return InString::Swallowed;
 }
 
@@ -434,15 +437,15 @@ void KeyDecoder::decode(bool atTimeout) {
     if (extraLength > 0 && extraLength >= d.length) d = give(extraLength, extraKey);
 
     if (d.key) keys_.push_back(*d.key);
+    if (!d.key && isAttributesReport(buf.substr(0, d.length))) reports_.emplace_back(buf.substr(1, d.length - 1));
     switch (d.after) {
       case After::Anything: skip_ = Skip::None; break;
       case After::Utf8Garbage: skip_ = Skip::Utf8Garbage; break;
       case After::OverlongSequence: skip_ = Skip::OverlongSequence; break;
       case After::ControlString:
         skip_ = Skip::ControlString;
-        stringLength_ = 0;
-        stringIsOsc_ = byteAt(buf, 1) == ']';
-        report_.clear();
+        stringIsReport_ = byteAt(buf, 1) == ']' || byteAt(buf, 1) == 'P';
+        report_.assign(1, buf[1]);
         break;
     }
     at += d.length;

@@ -6,7 +6,7 @@
 // Use by a backend:
 //   decoder.feed(bytesJustRead);
 //   while (auto key = decoder.next()) deliver(*key);
-//   if (decoder.waitingForMore() && poll(fd, KeyDecoder::kEscTimeoutMs) == 0)
+//   if (decoder.waitingForMore() && poll(fd, decoder.waitMs()) == 0)
 //     decoder.timeout();  // then drain next() again
 // At end of input call timeout() and drain before reporting EndOfInput.
 //
@@ -16,7 +16,7 @@
 // function become NoFunction, one per sequence; mouse and focus reports and
 // the bracketed-paste markers yield nothing, and so do the strings a
 // terminal may send (OSC, DCS, APC, PM and SOS, up to BEL or ST), which never
-// become typed text, however they are split.
+// become typed text, however they are split and however long they are.
 
 #include <array>
 #include <cstddef>
@@ -37,26 +37,36 @@ class KeyDecoder {
  public:
   // How long a backend waits for the rest of a sequence before timeout().
   static constexpr int kEscTimeoutMs = 25;
+  // The same while the terminal owes an answer: a slow line (SSH) may split
+  // a report anywhere, also right after its Esc.
+  static constexpr int kReplyWaitMs = 1000;
   // No sequence waits longer than this for its end: a longer one is dropped
   // as one NoFunction and its remaining parameter bytes are skipped.
   static constexpr std::size_t kMaxSequence = 64;
-  // A terminal's string (a title, a colour report) is swallowed up to this
-  // many bytes; a longer one is given up as one NoFunction, and what follows
-  // is read as keys again. A control byte other than BEL, or an Esc that
-  // does not begin ST, ends a string that was cut off; the byte then counts.
-  static constexpr std::size_t kMaxControlString = 4096;
+  // A terminal's string (a title, a colour report) is swallowed up to its
+  // end (BEL or ST) whatever its length. Control bytes inside it are
+  // ignored, as terminals do, except CAN and SUB, which cancel it, and
+  // Ctrl+C, which ends it and counts (the player's way out of a string that
+  // an Alt+] began). An Esc that does not begin ST ends it too; the Esc
+  // then starts anew.
 
   void feed(std::string_view bytes);
   // The next decoded key, if any is ready.
   std::optional<Key> next();
-  // The text of the next operating system command the terminal sent, ended
-  // by BEL or ST, without its introducer and end ("12;rgb:ffff/ffff/ffff"
-  // for a cursor colour report); one longer than kMaxReport is not kept.
-  // A string cut off by another byte is no report.
+  // The next report the terminal sent, as it came between its Esc and its
+  // end: an operating system command or a device control string ended by BEL
+  // or ST ("]12;rgb:ffff/ffff/ffff" for a cursor colour, "P1$r2 q" for a
+  // cursor shape), or a device attributes answer ("[?62;22c"). One longer
+  // than kMaxReport is not kept; a string cut off by another byte is no report.
   std::optional<std::string> nextReport();
   static constexpr std::size_t kMaxReport = 128;
-  // A sequence has begun and may go on: wait kEscTimeoutMs for more bytes.
+  // The terminal was asked something and owes an answer: pending bytes wait
+  // kReplyWaitMs instead of kEscTimeoutMs.
+  void expectReply(bool expected) { replyExpected_ = expected; }
+  bool replyExpected() const { return replyExpected_; }
+  // A sequence has begun and may go on: wait waitMs() for more bytes.
   bool waitingForMore() const { return !pending_.empty(); }
+  int waitMs() const { return replyExpected_ ? kReplyWaitMs : kEscTimeoutMs; }
   // No more bytes came in time: what is pending is taken as it stands
   // (a lone Esc is Escape, a cut-off sequence is NoFunction).
   void timeout();
@@ -81,9 +91,9 @@ class KeyDecoder {
   std::string pending_;
   std::deque<Key> keys_;
   Skip skip_ = Skip::None;
-  std::size_t stringLength_ = 0;  // bytes swallowed of the current string
-  bool stringIsOsc_ = false;      // the current string is an operating system command
-  std::string report_;            // its text so far
+  bool stringIsReport_ = false;  // the current string is an OSC or a DCS
+  bool replyExpected_ = false;
+  std::string report_;  // its text so far, from its introducer on
   std::deque<std::string> reports_;
   std::vector<std::pair<std::string, Key>> extra_;
   std::array<bool, 256> extraStarts_{};

@@ -44,19 +44,37 @@ Presenter::Presenter(TerminalCaps caps) : caps_(std::move(caps)) {
     unseen_[static_cast<std::size_t>(attr)] = sameColor;
   }
   runs_.reserve(kCells / 2);
+  setView(View{});
   forget();
 }
 
+void Presenter::setView(const View& view) {
+  const bool moved = view.main != view_.main || view.line != view_.line || view.cols != view_.cols;
+  view_ = view;
+  if (!moved && gridRow_[1] != 0) return;
+  rows_ = view.rows();
+  cols_ = view.cols;
+  gridRow_.fill(0);
+  colOffset_.fill(0);
+  for (int row = 1; row <= rows_; ++row) {
+    const bool onLine = row > view.main.rows;
+    const ViewBand& band = onLine ? view.line : view.main;
+    gridRow_[static_cast<std::size_t>(row)] = band.gridRow + (onLine ? 0 : row - 1);
+    colOffset_[static_cast<std::size_t>(row)] = band.gridCol - 1;
+  }
+  forget();  // every terminal cell now stands for another cell of the grid
+}
+
 void Presenter::setView(int firstRow, int rows, bool bottomIsWindowEnd) {
-  bottomIsWindowEnd_ = bottomIsWindowEnd;
-  if (firstRow == top_ && rows == rows_) return;
-  top_ = firstRow;
-  rows_ = rows;
-  forget();  // every terminal row now stands for another row of the grid
+  View view;
+  view.main = {firstRow, 1, rows};
+  view.bottomIsWindowEnd = bottomIsWindowEnd;
+  setView(view);
 }
 
 void Presenter::forget() {
   shown_.fill(kUnknown);
+  comparedMarks_.fill(0);
   attr_ = -1;
   row_ = 0;
   col_ = 0;
@@ -67,6 +85,7 @@ void Presenter::forget() {
 void Presenter::present(const Screen& screen, std::string& out) {
   std::size_t start = out.size();
   frame_ = &screen;
+  rowBlankBackground_.fill(kRowNotKnown);
   collectRuns(screen);
   done_.assign(runs_.size(), false);
   // An erase may cover runs still to come: they are done with it.
@@ -74,7 +93,7 @@ void Presenter::present(const Screen& screen, std::string& out) {
     done_[next] = true;
     writeRun(runs_[next], screen, out);
   }
-  if (caps_.bottomRightScrolls) writeBottomRight(screen, out);
+  if (cornerScrolls()) writeBottomRight(screen, out);
   placeCursor(screen, out);
   frame_ = nullptr;
   ++stats_.frames;
@@ -83,13 +102,21 @@ void Presenter::present(const Screen& screen, std::string& out) {
 
 void Presenter::collectRuns(const Screen& screen) {
   runs_.clear();
-  for (int row = top_; row <= bottom(); ++row) {
-    for (int col = 1; col <= Screen::kCols; ++col) {
-      bool lastCell = row == bottom() && col == Screen::kCols;
-      if (lastCell && caps_.bottomRightScrolls) {
-        continue;  // written on its own, after the runs
-      }
-      if (shown_[indexOf(row, col)] == packed(screen.at(row, col))) {
+  for (int row = 1; row <= rows_; ++row) {
+    // The bottom-right cell of a terminal where writing it scrolls is
+    // written on its own, after the runs, and compared there every time.
+    const int lastCol = row == rows_ && cornerScrolls() ? cols_ - 1 : cols_;
+    // Only rows of the grid that changed since this terminal row last showed
+    // them are compared; a moved view has forgotten every row.
+    std::uint64_t& compared = comparedMarks_[static_cast<std::size_t>(row)];
+    const std::uint64_t mark = screen.rowMark(gridRow_[static_cast<std::size_t>(row)]);
+    if (compared == mark) {
+      stats_.cellsSkipped += static_cast<std::uint64_t>(lastCol);
+      continue;
+    }
+    compared = mark;
+    for (int col = 1; col <= lastCol; ++col) {
+      if (shown_[indexOf(row, col)] == packed(cellAt(screen, row, col))) {
         ++stats_.cellsSkipped;
       } else if (!runs_.empty() && runs_.back().row == row && runs_.back().last == col - 1) {
         runs_.back().last = col;
@@ -110,7 +137,7 @@ std::size_t Presenter::nextRun() const {
     if (done_[i]) continue;
     if (!ordered) return i;
     const Run& run = runs_[i];
-    const Cell& first = frame_->at(run.row, run.first);
+    const Cell& first = cellAt(*frame_, run.row, run.first);
     std::size_t cost = planMove(run.row, run.first).bytes;
     if (!showsAlike(first)) {
       std::string sgr;
@@ -162,7 +189,7 @@ Presenter::Move Presenter::planMove(int row, int col) const {
   Move move;
   if (row_ == row && col_ == col) return move;
   move.kind = Move::Kind::Sequence;
-  move.sequence = caps_.cursorTo(row - top_ + 1, col);
+  move.sequence = caps_.cursorTo(row, col);
   move.bytes = move.sequence.size();
   if (row_ == 0 || col_ == 0) return move;
 
@@ -225,11 +252,11 @@ void Presenter::writeRun(const Run& run, const Screen& screen, std::string& out)
       col = after;
       continue;
     }
-    const Cell& cell = screen.at(run.row, col);
+    const Cell& cell = cellAt(screen, run.row, col);
     writeCell(cell, out);
     shown_[indexOf(run.row, col)] = packed(cell);
     ++stats_.cellsWritten;
-    if (col == Screen::kCols) {
+    if (col == cols_) {
       // After the last column terminals differ in where the cursor stands.
       row_ = 0;
       col_ = 0;
@@ -242,7 +269,7 @@ void Presenter::writeRun(const Run& run, const Screen& screen, std::string& out)
 
 // Whether the grid's cell shows nothing but the background `bg`.
 bool Presenter::blankOn(const Screen& screen, int row, int col, int bg) const {
-  const Cell& cell = screen.at(row, col);
+  const Cell& cell = cellAt(screen, row, col);
   return isBlank(cell) && backgroundOf(cell.attr) == bg;
 }
 
@@ -250,8 +277,8 @@ bool Presenter::blankOn(const Screen& screen, int row, int col, int bg) const {
 int Presenter::changedFrom(const Screen& screen, int row, int first, int lastRow) const {
   int changed = 0;
   for (int r = row; r <= lastRow; ++r) {
-    for (int c = r == row ? first : 1; c <= Screen::kCols; ++c) {
-      if (shown_[indexOf(r, c)] != packed(screen.at(r, c))) ++changed;
+    for (int c = r == row ? first : 1; c <= cols_; ++c) {
+      if (shown_[indexOf(r, c)] != packed(cellAt(screen, r, c))) ++changed;
     }
   }
   return changed;
@@ -265,7 +292,7 @@ int Presenter::changedFrom(const Screen& screen, int row, int first, int lastRow
 // nothing was erased.
 int Presenter::erase(const Run& run, int col, const Screen& screen, std::string& out) {
   const int row = run.row;
-  const Cell& cell = screen.at(row, col);
+  const Cell& cell = cellAt(screen, row, col);
   if (!isBlank(cell)) return 0;
   // A frame after forget() goes out whole, cell by cell: erasing replaces
   // blanks only over cells whose look the presenter knows.
@@ -275,18 +302,21 @@ int Presenter::erase(const Run& run, int col, const Screen& screen, std::string&
   // no better.
   if (col > run.first && blankOn(screen, row, col - 1, bg)) return 0;
   int end = col;
-  while (end < Screen::kCols && blankOn(screen, row, end + 1, bg)) ++end;
+  while (end < cols_ && blankOn(screen, row, end + 1, bg)) ++end;
 
   std::string_view sequence;
   int lastRow = row;
   int lastCol = end;
-  if (end == Screen::kCols) {
+  // Erasing to the end of a row or of the screen reaches the window's edge:
+  // only where that is the edge of the view, so that the cells outside it
+  // keep the terminal's own background.
+  if (end == cols_ && view_.rightIsWindowEnd) {
     int blankRows = row;
-    while (blankRows < bottom() && rowBlankOn(screen, blankRows + 1, bg)) ++blankRows;
-    if (bottomIsWindowEnd_ && blankRows == bottom() && row < bottom() && !caps_.eraseBelow.empty() &&
-        changedFrom(screen, row, col, bottom()) > static_cast<int>(caps_.eraseBelow.size())) {
+    while (blankRows < rows_ && rowBlankOn(screen, blankRows + 1, bg)) ++blankRows;
+    if (view_.bottomIsWindowEnd && blankRows == rows_ && row < rows_ && !caps_.eraseBelow.empty() &&
+        changedFrom(screen, row, col, rows_) > static_cast<int>(caps_.eraseBelow.size())) {
       sequence = caps_.eraseBelow;
-      lastRow = bottom();
+      lastRow = rows_;
     } else if (!caps_.eraseToLineEnd.empty() &&
                changedFrom(screen, row, col, row) > static_cast<int>(caps_.eraseToLineEnd.size())) {
       sequence = caps_.eraseToLineEnd;
@@ -300,7 +330,7 @@ int Presenter::erase(const Run& run, int col, const Screen& screen, std::string&
     sequence = caps_.eraseChars[static_cast<std::size_t>(count)];
     if (lastCol < run.last) {
       scratch_ = alongRow(col, lastCol + 1);
-      const std::string& address = caps_.cursorTo(row - top_ + 1, lastCol + 1);
+      const std::string& address = caps_.cursorTo(row, lastCol + 1);
       moveOn = scratch_.empty() || address.size() < scratch_.size() ? std::string_view{address} : scratch_;
     }
     if (sequence.empty() || static_cast<int>(sequence.size() + moveOn.size()) >= count) return 0;
@@ -312,19 +342,19 @@ int Presenter::erase(const Run& run, int col, const Screen& screen, std::string&
   }
   out += sequence;
   for (int r = row; r <= lastRow; ++r) {
-    for (int c = r == row ? col : 1; c <= (r == lastRow ? lastCol : Screen::kCols); ++c) {
-      if (shown_[indexOf(r, c)] != packed(screen.at(r, c))) ++stats_.cellsErased;
-      shown_[indexOf(r, c)] = packed(screen.at(r, c));
+    for (int c = r == row ? col : 1; c <= (r == lastRow ? lastCol : cols_); ++c) {
+      if (shown_[indexOf(r, c)] != packed(cellAt(screen, r, c))) ++stats_.cellsErased;
+      shown_[indexOf(r, c)] = packed(cellAt(screen, r, c));
     }
   }
-  if (lastCol == Screen::kCols) {
+  if (lastCol == cols_) {
     // The runs still to come inside the erased cells are done.
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       const Run& other = runs_[i];
       if (other.row > row && other.row <= lastRow) done_[i] = true;
       if (other.row == row && other.first >= col) done_[i] = true;
     }
-    return Screen::kCols + 1;
+    return cols_ + 1;
   }
   // The erase leaves the cursor where it was; the rest of the run is reached
   // by the move.
@@ -334,20 +364,30 @@ int Presenter::erase(const Run& run, int col, const Screen& screen, std::string&
 }
 
 bool Presenter::rowBlankOn(const Screen& screen, int row, int bg) const {
-  for (int col = 1; col <= Screen::kCols; ++col) {
-    if (!blankOn(screen, row, col, bg)) return false;
+  // Asked again for every erase that reaches the end of a row above: the
+  // answer is kept for the frame.
+  int& known = rowBlankBackground_[static_cast<std::size_t>(row)];
+  if (known == kRowNotKnown) {
+    const int first = backgroundOf(cellAt(screen, row, 1).attr);
+    known = first;
+    for (int col = 1; col <= cols_; ++col) {
+      if (!blankOn(screen, row, col, first)) {
+        known = kRowNotBlank;
+        break;
+      }
+    }
   }
-  return true;
+  return known == bg;
 }
 
 // The bottom-right cell of a terminal where writing it scrolls the screen:
 // written with the margins off, or written in the cell to its left and
 // pushed into place by the left cell's character inserted before it.
 void Presenter::writeBottomRight(const Screen& screen, std::string& out) {
-  const int kRow = bottom();
-  constexpr int kLast = Screen::kCols;
-  const Cell& last = screen.at(kRow, kLast);
-  const Cell& before = screen.at(kRow, kLast - 1);
+  const int kRow = rows_;
+  const int kLast = cols_;
+  const Cell& last = cellAt(screen, kRow, kLast);
+  const Cell& before = cellAt(screen, kRow, kLast - 1);
   if (shown_[indexOf(kRow, kLast)] == packed(last)) {
     ++stats_.cellsSkipped;
     return;
@@ -429,13 +469,22 @@ void Presenter::appendAttribute(std::uint8_t attr, std::string& out) const {
 }
 
 void Presenter::placeCursor(const Screen& screen, std::string& out) {
-  bool inView = screen.cursorRow() >= top_ && screen.cursorRow() <= bottom();
-  if (!screen.cursorVisible() || !inView) {
+  // On the line's row where the view has one, so the last row that shows it.
+  int row = 0;
+  int col = 0;
+  for (int r = rows_; r >= 1 && row == 0; --r) {
+    int c = screen.visibleCursorCol() - colOffset_[static_cast<std::size_t>(r)];
+    if (gridRow_[static_cast<std::size_t>(r)] == screen.cursorRow() && c >= 1 && c <= cols_) {
+      row = r;
+      col = c;
+    }
+  }
+  if (!screen.cursorVisible() || row == 0) {
     if (cursorVisible_ != 0) out += caps_.hideCursor;
     cursorVisible_ = 0;
     return;
   }
-  moveTo(screen.cursorRow(), screen.visibleCursorCol(), out);
+  moveTo(row, col, out);
   if (cursorVisible_ != 1) {
     out += caps_.showCursor;
     cursorVisible_ = 1;

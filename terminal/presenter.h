@@ -14,6 +14,7 @@
 
 #include "console/screen.h"
 #include "terminal/terminal_caps.h"
+#include "terminal/viewport.h"
 
 namespace terminal {
 
@@ -35,14 +36,12 @@ class Presenter {
 
   // Appends what brings the terminal from the last frame to `screen`.
   void present(const Screen& screen, std::string& out);
-  // Which rows of the grid the terminal shows: `rows` of them from
-  // `firstRow` on, on its rows 1 to `rows` (the whole grid unless a window
-  // of 24 rows shows only part of it). A change makes the next frame whole.
-  // `bottomIsWindowEnd`: the last of them is the window's last row, so that
-  // erasing to the end of the screen erases nothing else.
+  // Which part of the grid the terminal shows, and where (see View). A
+  // change makes the next frame whole.
+  void setView(const View& view);
+  // The whole width of `rows` rows from `firstRow` on.
   void setView(int firstRow, int rows, bool bottomIsWindowEnd = true);
-  int firstRow() const { return top_; }
-  int rows() const { return rows_; }
+  const View& view() const { return view_; }
 
   // The terminal's cells, colours and cursor are no longer known (it was
   // cleared, resized or handed to another program): the next frame is
@@ -73,7 +72,16 @@ class Presenter {
   static std::uint32_t packed(const Cell& cell) { return cell.ch | (static_cast<std::uint32_t>(cell.attr) << 8); }
   static std::size_t indexOf(int row, int col) { return static_cast<std::size_t>((row - 1) * Screen::kCols + col - 1); }
 
-  int bottom() const { return top_ + rows_ - 1; }
+  // The grid's cell on the terminal's (row, col), both from 1 within the view.
+  const Cell& cellAt(const Screen& screen, int row, int col) const {
+    return screen.at(gridRow_[static_cast<std::size_t>(row)], col + colOffset_[static_cast<std::size_t>(row)]);
+  }
+  // Writing the view's last cell would scroll the window: the terminal
+  // scrolls so at its corner, and the view may end there.
+  bool cornerScrolls() const {
+    return caps_.bottomRightScrolls && (view_.bottomIsWindowEnd || rows_ == Screen::kRows) &&
+           (view_.rightIsWindowEnd || cols_ == Screen::kCols);
+  }
   void collectRuns(const Screen& screen);
   std::size_t nextRun() const;
   bool isBlank(const Cell& cell) const;
@@ -96,14 +104,26 @@ class Presenter {
   // Attributes whose foreground looks exactly like their background.
   std::array<bool, 256> unseen_{};
   std::array<std::uint32_t, kCells> shown_{};
-  int top_ = 1;  // the view: rows top_..bottom() of the grid
+  // Everything below counts in the terminal's rows and columns of the view:
+  // rows 1 to rows_, columns 1 to cols_.
+  View view_;
+  // Per terminal row, the grid row's mark when the row was last compared (0:
+  // never): only rows whose mark is new are compared.
+  std::array<std::uint64_t, Screen::kRows + 1> comparedMarks_{};
   int rows_ = Screen::kRows;
-  bool bottomIsWindowEnd_ = true;
-  int attr_ = -1;  // the terminal's current attribute; -1 when unknown
-  int row_ = 0;    // the terminal's cursor; 0 when unknown
+  int cols_ = Screen::kCols;
+  std::array<int, Screen::kRows + 1> gridRow_{};    // per terminal row: the grid row it shows
+  std::array<int, Screen::kRows + 1> colOffset_{};  // and how far its columns are from the grid's
+  int attr_ = -1;                                   // the terminal's current attribute; -1 when unknown
+  int row_ = 0;                                     // the terminal's cursor; 0 when unknown
   int col_ = 0;
   int cursorVisible_ = -1;
   int cursorShape_ = -1;
+  // Per row of the frame being presented: the background it is blank on,
+  // kRowNotBlank, or kRowNotKnown before rowBlankOn has looked.
+  static constexpr int kRowNotKnown = -1;
+  static constexpr int kRowNotBlank = -2;
+  mutable std::array<int, Screen::kRows + 1> rowBlankBackground_{};
   std::vector<Run> runs_;
   std::vector<bool> done_;
   const Screen* frame_ = nullptr;  // the screen being presented

@@ -10,12 +10,13 @@
 
 #include "console/screen.h"
 #include "terminal/terminal_caps.h"
+#include "terminal/viewport.h"
 
 namespace terminal {
 
-// `firstRow` is the grid row on the window's first row; `windowRows` the
-// window's height (0 when unknown). To be written with output processing
-// off, where a line feed only moves down.
-std::string promptPlacement(const TerminalCaps& caps, const console::Screen& screen, int firstRow, int windowRows);
+// `view` is what the window shows of the grid; one whose last row shows the
+// line being typed has the prompt under that row. To be written with output
+// processing off, where a line feed only moves down.
+std::string promptPlacement(const TerminalCaps& caps, const console::Screen& screen, const View& view);
 
 }  // namespace terminal

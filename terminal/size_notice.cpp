@@ -6,20 +6,21 @@
 
 #include "console/screen.h"
 #include "console/utf8.h"
+#include "terminal/viewport.h"
 
 namespace terminal {
 
 using console::Screen;
 
 bool windowFits(int cols, int rows) {
-  // 24 rows show the grid less one blank row (see viewport.h).
-  return (cols == 0 || cols >= Screen::kCols) && (rows == 0 || rows >= Screen::kWindowRows);
+  // A smaller window than the grid shows the part of it that matters (see viewport.h).
+  return (cols == 0 || cols >= kMinWindowCols) && (rows == 0 || rows >= kMinWindowRows);
 }
 
 std::string sizeNotice(const TerminalCaps& caps, int cols, int rows) {
   std::vector<std::string> lines = {
       "Окно терминала слишком мало для игры.",
-      "Нужно окно " + std::to_string(Screen::kCols) + "×" + std::to_string(Screen::kWindowRows) + ", сейчас " +
+      "Нужно окно " + std::to_string(kMinWindowCols) + "×" + std::to_string(kMinWindowRows) + ", сейчас " +
           std::to_string(cols) + "×" + std::to_string(rows) + ".",
       "Увеличьте окно, и игра продолжится.",
       "Ctrl+C завершает игру.",

@@ -8,8 +8,9 @@
 
 namespace terminal {
 
-// True when a window of `cols` x `rows` holds the whole screen. A size the
-// terminal does not report (zero) is taken to be large enough.
+// True when a window of `cols` x `rows` is large enough to play in (see
+// kMinWindowCols). A size the terminal does not report (zero) is taken to
+// be large enough.
 bool windowFits(int cols, int rows);
 
 // The bytes that clear the window and show the notice; plain text in the

@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 
+#include "console/outside_text.h"
+#include "terminal/emulator_table.h"
 #include "terminal/palette.h"
 
 // term.h defines a macro for every capability name: it comes last, and the
@@ -131,10 +135,93 @@ bool expandsSafely(std::string_view pattern) {
   return true;
 }
 
+// A pattern made only of text, %%, %i, %p1, %p2 and %d (every cursor move
+// of the common entries), taken apart once and expanded here: the
+// database's expansion formats through the C library's printf, and a start
+// expands the 2,000 cursor addresses.
+struct PlainPattern {
+  struct Piece {
+    std::string text;    // printed first
+    int parameter = -1;  // then this parameter's value (0 or 1), if any
+    bool incremented = false;
+  };
+  std::vector<Piece> pieces;
+};
+
+std::optional<PlainPattern> plainPattern(std::string_view pattern) {
+  PlainPattern plain;
+  PlainPattern::Piece piece;
+  bool incremented = false;
+  int pushed = -1;  // the parameter on the stack, which %d prints
+  bool pushedIncremented = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      piece.text += pattern[i];
+      continue;
+    }
+    if (++i == pattern.size()) return std::nullopt;
+    switch (pattern[i]) {
+      case '%': piece.text += '%'; break;
+      case 'i': incremented = true; break;
+      case 'p':
+        if (i + 1 == pattern.size() || (pattern[i + 1] != '1' && pattern[i + 1] != '2') || pushed >= 0) {
+          return std::nullopt;
+        }
+        pushed = pattern[++i] - '1';
+        pushedIncremented = incremented;
+        break;
+      case 'd':
+        if (pushed < 0) return std::nullopt;
+        piece.parameter = pushed;
+        piece.incremented = pushedIncremented;
+        plain.pieces.push_back(std::move(piece));
+        piece = {};
+        pushed = -1;
+        break;
+      default: return std::nullopt;
+    }
+  }
+  if (!piece.text.empty()) plain.pieces.push_back(std::move(piece));
+  return plain;
+}
+
+std::string expandPlain(const PlainPattern& plain, int first, int second) {
+  std::string out;
+  for (const auto& piece : plain.pieces) {
+    out += piece.text;
+    if (piece.parameter < 0) continue;
+    int value = (piece.parameter == 0 ? first : second) + (piece.incremented ? 1 : 0);
+    char digits[12];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+  }
+  return out;
+}
+
+// Expands a pattern that expandsSafely, for every pair of parameters asked.
+class Expansion {
+ public:
+  explicit Expansion(const std::string& pattern)
+      : pattern_(pattern), plain_(plainPattern(pattern)), padded_(pattern.find("$<") != std::string::npos) {}
+  std::string operator()(int first, int second) const {
+    if (plain_)
+      return padded_ ? withoutPadding(expandPlain(*plain_, first, second)) : expandPlain(*plain_, first, second);
+    // All nine parameters a pattern may name (%p1 to %p9) are passed: the
+    // expansion reads as many as the pattern names, and one it would read
+    // past those passed is undefined, a different text at every call.
+    const char* out = tiparm(pattern_.c_str(), first, second, 0, 0, 0, 0, 0, 0, 0);
+    return out == nullptr ? std::string{} : withoutPadding(out);
+  }
+
+ private:
+  std::string pattern_;
+  std::optional<PlainPattern> plain_;
+  bool padded_;
+};
+
 std::string expand(const std::string& pattern, int first, int second = 0) {
   if (pattern.empty() || !expandsSafely(pattern)) return {};
-  const char* out = tiparm(pattern.c_str(), first, second);
-  return out == nullptr ? std::string{} : withoutPadding(out);
+  return Expansion(pattern)(first, second);
 }
 
 // The parameters of a lone ESC [ ... m sequence, or nothing when the string
@@ -156,53 +243,17 @@ ColorMode tableColorMode(int colors) {
   return ColorMode::Mono;
 }
 
-// A multiplexer or the console, where variables inherited from the emulator
-// outside say nothing of what passes through. GNU screen and the Linux
-// console keep their eight colours: the console's own colour 3 is already
-// brown.
-bool behindMultiplexerOrConsole(const TerminalEnvironment& env) {
-  std::string_view term = env.term;
-  return term.starts_with("screen") || term.starts_with("tmux") || term.starts_with("linux") || env.get("TMUX") ||
-         env.get("STY");
-}
-
 // The colours the emulator shows by what it says of itself, where terminfo
 // entries such as "xterm" and "mlterm" claim only eight. Mono when nothing
-// is said.
-ColorMode emulatorColorMode(const TerminalEnvironment& env, int colors) {
+// is said. A multiplexer that announces 256 colours passes exact RGB on
+// where COLORTERM says the emulator takes it; GNU screen and the Linux
+// console keep their eight colours (the console's own colour 3 is already
+// brown).
+ColorMode emulatorColorMode(const TerminalEnvironment& env, const Emulator& emulator, int colors) {
   auto colorTerm = env.get("COLORTERM");
   bool announced = colorTerm && (*colorTerm == "truecolor" || *colorTerm == "24bit");
-  if (behindMultiplexerOrConsole(env)) {
-    // A multiplexer that announces 256 colours passes exact RGB on where
-    // COLORTERM says the emulator takes it.
-    return announced && colors >= 256 ? ColorMode::TrueColor : ColorMode::Mono;
-  }
-  if (announced) return ColorMode::TrueColor;
-
-  struct Hint {
-    const char* variable;
-    const char* value;  // nullptr: any value
-    ColorMode mode;
-  };
-  static constexpr Hint kHints[] = {
-      {"KITTY_WINDOW_ID", nullptr, ColorMode::TrueColor},     {"KONSOLE_VERSION", nullptr, ColorMode::TrueColor},
-      {"ALACRITTY_WINDOW_ID", nullptr, ColorMode::TrueColor}, {"ALACRITTY_LOG", nullptr, ColorMode::TrueColor},
-      {"WT_SESSION", nullptr, ColorMode::TrueColor},          {"TERM_PROGRAM", "iTerm.app", ColorMode::TrueColor},
-      {"TERM_PROGRAM", "WezTerm", ColorMode::TrueColor},      {"TERM_PROGRAM", "vscode", ColorMode::TrueColor},
-      {"TERM_PROGRAM", "ghostty", ColorMode::TrueColor},      {"TERM_PROGRAM", "Apple_Terminal", ColorMode::Indexed256},
-      {"XTERM_VERSION", nullptr, ColorMode::Indexed256},      {"MLTERM", nullptr, ColorMode::Indexed256},
-  };
-  ColorMode mode = ColorMode::Mono;
-  for (const auto& hint : kHints) {
-    auto value = env.get(hint.variable);
-    if (value && (hint.value == nullptr || *value == hint.value)) mode = std::max(mode, hint.mode);
-  }
-  // VTE takes exact RGB from version 0.36 on.
-  if (auto vte = env.get("VTE_VERSION")) {
-    int version = std::atoi(std::string{*vte}.c_str());
-    if (version > 0) mode = std::max(mode, version >= 3600 ? ColorMode::TrueColor : ColorMode::Indexed256);
-  }
-  return mode;
+  if (emulator.ownEntrySpeaks) return announced && colors >= 256 ? ColorMode::TrueColor : ColorMode::Mono;
+  return announced ? ColorMode::TrueColor : emulator.colors;
 }
 
 // The terminal colour that stands for a PC colour in a colour mode.
@@ -276,7 +327,8 @@ SgrParameters parametersOf(const AttributeCodes& sequences) {
   return out;
 }
 
-void interpretColors(const TerminfoEntry& entry, const TerminalEnvironment& env, TerminalCaps& caps) {
+void interpretColors(const TerminfoEntry& entry, const TerminalEnvironment& env, const Emulator& emulator,
+                     TerminalCaps& caps) {
   std::string setaf = stringCap(entry, "setaf");
   std::string setab = stringCap(entry, "setab");
   bool hasColors = !setaf.empty() && !setab.empty() && expandsSafely(setaf) && expandsSafely(setab);
@@ -288,7 +340,7 @@ void interpretColors(const TerminfoEntry& entry, const TerminalEnvironment& env,
   // What the emulator says raises the colours, never gives colours to an
   // entry that has none.
   if (hasColors)
-    mode = std::max({table, direct ? ColorMode::TrueColor : ColorMode::Mono, emulatorColorMode(env, colors)});
+    mode = std::max({table, direct ? ColorMode::TrueColor : ColorMode::Mono, emulatorColorMode(env, emulator, colors)});
   caps.resetAttributes = stringCap(entry, "sgr0");
 
   auto codesFor = [&](ColorMode m) {
@@ -323,16 +375,19 @@ void interpretColors(const TerminfoEntry& entry, const TerminalEnvironment& env,
 }
 
 void interpretCursorMoves(const TerminfoEntry& entry, const std::string& cup, TerminalCaps& caps) {
-  caps.cursorAddress.reserve(Screen::kRows * Screen::kCols);
-  for (int row = 0; row < Screen::kRows; ++row) {
-    for (int col = 0; col < Screen::kCols; ++col) caps.cursorAddress.push_back(expand(cup, row, col));
-  }
+  // cup expands safely: the entry was refused otherwise.
+  caps.addressOf = [address = std::make_shared<const Expansion>(cup)](int row, int col) {
+    return (*address)(row, col);
+  };
   // Moves by n cells, with the one-cell forms (a backspace, a line feed)
   // where they are shorter.
   auto moves = [&entry](std::vector<std::string>& table, int count, const char* byN, const char* byOne) {
     std::string pattern = stringCap(entry, byN);
     table.resize(static_cast<std::size_t>(count));
-    for (int n = 1; n < count; ++n) table[static_cast<std::size_t>(n)] = expand(pattern, n);
+    if (!pattern.empty() && expandsSafely(pattern)) {
+      const Expansion by(pattern);
+      for (int n = 1; n < count; ++n) table[static_cast<std::size_t>(n)] = by(n, 0);
+    }
     std::string one = stringCap(entry, byOne);
     if (!one.empty() && (table[1].empty() || one.size() < table[1].size())) table[1] = one;
   };
@@ -344,42 +399,22 @@ void interpretCursorMoves(const TerminfoEntry& entry, const std::string& cup, Te
 }
 
 // Emulators whose entries do not list the cursor shape sequence (kitty's
-// has no Ss or Se), though they take it: known by TERM or by what they say
-// of themselves. Behind a multiplexer the variables are inherited and the
-// multiplexer's own entry speaks.
-bool takesCursorShape(const TerminalEnvironment& env) {
-  if (env.term.starts_with("xterm-kitty")) return true;
-  if (behindMultiplexerOrConsole(env)) return false;
-  static constexpr const char* kVariables[] = {"KITTY_WINDOW_ID", "KONSOLE_VERSION", "ALACRITTY_WINDOW_ID",
-                                               "ALACRITTY_LOG",   "WT_SESSION",      "XTERM_VERSION"};
-  for (const char* variable : kVariables) {
-    if (env.get(variable)) return true;
-  }
-  static constexpr const char* kPrograms[] = {"iTerm.app", "WezTerm", "ghostty", "vscode"};
-  if (auto program = env.get("TERM_PROGRAM")) {
-    for (const char* name : kPrograms) {
-      if (*program == name) return true;
-    }
-  }
-  // VTE takes it from version 0.40 on.
-  if (auto vte = env.get("VTE_VERSION")) return std::atoi(std::string{*vte}.c_str()) >= 4000;
-  return false;
-}
-
-void interpretCursorLooks(const TerminfoEntry& entry, const TerminalEnvironment& env, TerminalCaps& caps) {
+// has no Ss or Se), though they take it, get it from the table.
+void interpretCursorLooks(const TerminfoEntry& entry, const Emulator& emulator, TerminalCaps& caps) {
   caps.hideCursor = stringCap(entry, "civis");
   caps.showCursor = stringCap(entry, "cnorm");
   // A blinking underline, and for insert mode a blinking block: the nearest
   // a terminal offers to the PC's half-height block.
   std::string shape = stringCap(entry, "Ss");
   std::string reset = stringCap(entry, "Se");
-  if (shape.empty() && takesCursorShape(env)) {
+  if (shape.empty() && emulator.shapesCursor) {
     shape = "\x1b[%p1%d q";
     reset = "\x1b[0 q";  // the emulator's own shape
   }
   caps.cursorShape[static_cast<std::size_t>(CursorShape::Underline)] = expand(shape, 3);
   caps.cursorShape[static_cast<std::size_t>(CursorShape::HalfBlock)] = expand(shape, 1);
   caps.resetCursorShape = reset;
+  if (!caps.cursorShape[0].empty() && emulator.answersShape) caps.cursorShapeQuery = "\x1bP$q q\x1b\\";
 }
 
 void interpretScreenModes(const TerminfoEntry& entry, TerminalCaps& caps) {
@@ -400,20 +435,16 @@ void interpretKeypad(const TerminfoEntry& entry, TerminalCaps& caps) {
 constexpr const char* kCursorColor = "rgb:aa/aa/aa";
 
 // The xterm cursor colour sequences, where the entry says it takes them
-// (Cs/Cr) or on the families known to take them. Others (the Linux
-// console, the old DEC and ANSI entries, GNU screen) get nothing: there the
-// sequence could show as text. Cs takes a text parameter, which patterns
-// are never expanded with, so the sequence is written out here. rxvt
-// ignores the reset (OSC 112) but answers the question.
-void interpretCursorColor(const TerminfoEntry& entry, TerminalCaps& caps) {
-  const std::string reset = stringCap(entry, "Cr");
-  const bool listed = !stringCap(entry, "Cs").empty() && !reset.empty();
-  const std::string_view name = caps.name;
-  const bool rxvt = name.starts_with("rxvt");
-  if (!listed && !name.starts_with("xterm") && !rxvt) return;
+// (Cs/Cr) or the table says the emulator does. Others (the Linux console,
+// the old DEC and ANSI entries, GNU screen) get nothing: there the sequence
+// could show as text. Cs takes a text parameter, which patterns are never
+// expanded with, so the sequence is written out here. The colour is set
+// only once the question is answered, so no reset is ever needed.
+void interpretCursorColor(const TerminfoEntry& entry, const Emulator& emulator, TerminalCaps& caps) {
+  const bool listed = !stringCap(entry, "Cs").empty() && !stringCap(entry, "Cr").empty();
+  if (!listed && !emulator.cursorColor) return;
   caps.cursorColorOn = std::string("\x1b]12;") + kCursorColor + "\a";
   caps.cursorColorQuery = "\x1b]12;?\a";
-  caps.cursorColorOff = listed ? reset : rxvt ? std::string{} : std::string("\x1b]112\a");
 }
 
 void interpretBottomRight(const TerminfoEntry& entry, TerminalCaps& caps) {
@@ -458,15 +489,14 @@ std::optional<std::string_view> TerminalEnvironment::get(std::string_view name) 
 }
 
 TerminalEnvironment TerminalEnvironment::fromProcess() {
-  static constexpr const char* kVariables[] = {
-      "COLORTERM",           "XTERM_VERSION", "VTE_VERSION", "KONSOLE_VERSION", "MLTERM", "KITTY_WINDOW_ID",
-      "ALACRITTY_WINDOW_ID", "ALACRITTY_LOG", "WT_SESSION",  "TERM_PROGRAM",    "TMUX",   "STY",
-  };
   TerminalEnvironment env;
   if (const char* term = std::getenv("TERM")) env.term = term;
-  for (const char* name : kVariables) {
-    if (const char* value = std::getenv(name)) env.variables.emplace(name, value);
-  }
+  auto take = [&env](std::string_view name) {
+    const std::string key{name};
+    if (const char* value = std::getenv(key.c_str())) env.variables.emplace(key, value);
+  };
+  take("COLORTERM");
+  for (std::string_view name : emulatorVariables()) take(name);
   return env;
 }
 
@@ -479,7 +509,8 @@ std::optional<TerminfoEntry> readTerminfoEntry(std::string_view term, std::strin
   int status = 0;
   EntryScope scope(name, status);
   if (!scope.loaded()) {
-    error = "тип терминала «" + name + "» не найден в базе terminfo (подойдёт, например, TERM=xterm-256color)";
+    error = "тип терминала «" + console::shownOutsideText(name) +
+            "» не найден в базе terminfo (подойдёт, например, TERM=xterm-256color)";
     return std::nullopt;
   }
   TerminfoEntry entry;
@@ -500,17 +531,18 @@ std::optional<TerminalCaps> interpretTerminfoEntry(const TerminfoEntry& entry, c
                                                    std::string& error) {
   std::string cup = stringCap(entry, "cup");
   if (cup.empty() || !expandsSafely(cup)) {
-    error = "терминал «" + entry.name + "» не умеет ставить курсор в заданное место";
+    error = "терминал «" + console::shownOutsideText(entry.name) + "» не умеет ставить курсор в заданное место";
     return std::nullopt;
   }
   TerminalCaps caps;
   caps.name = entry.name;
-  interpretColors(entry, environment, caps);
+  const Emulator& emulator = identifyEmulator(environment);
+  interpretColors(entry, environment, emulator, caps);
   interpretCursorMoves(entry, cup, caps);
-  interpretCursorLooks(entry, environment, caps);
+  interpretCursorLooks(entry, emulator, caps);
   interpretScreenModes(entry, caps);
   interpretKeypad(entry, caps);
-  interpretCursorColor(entry, caps);
+  interpretCursorColor(entry, emulator, caps);
   interpretBottomRight(entry, caps);
   interpretErase(entry, caps);
   interpretKeys(entry, caps);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -67,10 +68,22 @@ struct TerminalCaps {
   std::array<std::uint32_t, 8> backgroundColor{};
   std::string resetAttributes;  // sgr0
 
-  // cup for every cell, row-major from row 1, column 1.
-  std::vector<std::string> cursorAddress;
+  // cup of a cell, made by addressOf (from row 0, column 0) the first time
+  // it is asked for and kept: a frame uses few of the 2,000, and making them
+  // all would cost a start more than drawing the title. Not for two threads
+  // at once.
+  std::function<std::string(int row, int col)> addressOf;
   const std::string& cursorTo(int row, int col) const {
-    return cursorAddress[static_cast<std::size_t>((row - 1) * Screen::kCols + (col - 1))];
+    if (madeAddresses_.empty()) {
+      madeAddresses_.resize(kCells);
+      cursorAddresses_.resize(kCells);
+    }
+    auto i = static_cast<std::size_t>((row - 1) * Screen::kCols + (col - 1));
+    if (!madeAddresses_[i]) {
+      cursorAddresses_[i] = addressOf(row - 1, col - 1);
+      madeAddresses_[i] = true;
+    }
+    return cursorAddresses_[i];
   }
 
   // Relative moves by n columns (index n, 1..79) and n rows (1..24); empty
@@ -86,16 +99,17 @@ struct TerminalCaps {
   // Ss per CursorShape (empty when the terminal cannot shape its cursor) and Se.
   std::array<std::string, 2> cursorShape;
   std::string resetCursorShape;
+  // Asks for the terminal's cursor shape (DECRQSS), where it can be shaped.
+  std::string cursorShapeQuery;
 
   // Keypad transmit mode (smkx/rmkx): some terminals send the keys their
   // entry lists only while it is on.
   std::string keypadOn;
   std::string keypadOff;
-  // The cursor in the PC's light grey while the game runs, and the
-  // terminal's own cursor colour again; empty where the terminal is not
-  // known to take these sequences.
+  // The cursor in the PC's light grey while the game runs, set once the
+  // terminal has told its own colour; empty where the terminal is not known
+  // to take these sequences.
   std::string cursorColorOn;
-  std::string cursorColorOff;    // empty where the terminal ignores the reset
   std::string cursorColorQuery;  // asks for the terminal's cursor colour
 
   std::string enterAltScreen;
@@ -123,6 +137,11 @@ struct TerminalCaps {
 
   // Key sequences of the entry, for the key decoder.
   std::vector<std::pair<std::string, Key>> keys;
+
+ private:
+  static constexpr std::size_t kCells = Screen::kRows * Screen::kCols;
+  mutable std::vector<std::string> cursorAddresses_;
+  mutable std::vector<bool> madeAddresses_;
 };
 
 // What the environment says of the terminal: TERM, and the variables that

@@ -57,7 +57,7 @@ constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SI
 constexpr int kReported[] = {SIGINT, SIGWINCH, SIGCONT};
 
 struct Previous {
-  struct sigaction action {};
+  struct sigaction action{};
   bool replaced = false;
 };
 std::array<Previous, NSIG> gPrevious;
@@ -95,7 +95,7 @@ void takeBack(int armed) {
 }
 
 bool setAction(int sig, void (*handler)(int), const sigset_t& mask) {
-  struct sigaction action {};
+  struct sigaction action{};
   action.sa_handler = handler;
   action.sa_mask = mask;
   action.sa_flags = SA_RESTART;
@@ -132,28 +132,33 @@ void onReported(int sig) {
   errno = savedErrno;
 }
 
-void onStop(int) {
+// The stops: Ctrl+Z, and the terminal's own stops of a job that reads or
+// sets it from the background, which may also come from outside (kill).
+constexpr int kStops[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+void onStop(int sig) {
   int savedErrno = errno;
-  int armed = gArmed;
+  // A game in the background has nothing on the terminal to hand back (it
+  // handed it back when it was stopped), and the terminal is another job's.
+  int armed = tcgetpgrp(gInputFd) == getpgrp() ? static_cast<int>(gArmed) : kNothing;
   handBack(armed);
   gContinued = 0;
   // Stop for real, with SIGCONT's handler free to run on the way back (and
   // SIGTTOU free to stop a game continued in the background). The system
   // discards the stop of an orphaned process group (a game that leads its
   // own session), and then the unblock returns at once.
-  if (setDefault(SIGTSTP)) {
-    raise(SIGTSTP);
+  if (setDefault(sig)) {
+    raise(sig);
     sigset_t wake;
     sigemptyset(&wake);
-    sigaddset(&wake, SIGTSTP);
+    for (int stop : kStops) sigaddset(&wake, stop);
     sigaddset(&wake, SIGCONT);
-    sigaddset(&wake, SIGTTOU);
     sigprocmask(SIG_UNBLOCK, &wake, nullptr);
     sigprocmask(SIG_BLOCK, &wake, nullptr);
     // Cannot fail for a signal that was taken over at install; were it to,
     // the next stop would only happen without a hand-back, and a handler has
     // no one to tell.
-    bool reinstalled = setAction(SIGTSTP, onStop, gHandBackMask);
+    bool reinstalled = setAction(sig, onStop, gHandBackMask);
     (void)reinstalled;
   }
   if (!gContinued && armed != kNothing) {
@@ -229,6 +234,7 @@ int install(const Takeover& takeover, std::string& error) {
   for (int sig : kFaults) sigaddset(&gReportMask, sig);
   for (int sig : kReported) sigaddset(&gReportMask, sig);
   sigaddset(&gReportMask, SIGTSTP);
+  sigaddset(&gReportMask, SIGTTIN);
   gHandBackMask = gReportMask;
   sigaddset(&gHandBackMask, SIGTTOU);
 
@@ -238,7 +244,9 @@ int install(const Takeover& takeover, std::string& error) {
   for (int sig = SIGRTMIN; ok && sig <= SIGRTMAX; ++sig) ok = takeOver(sig, onEnding, gHandBackMask, true);
   for (int sig : kFaults) ok = ok && takeOver(sig, onEnding, gHandBackMask, false);
   for (int sig : kReported) ok = ok && takeOver(sig, onReported, gReportMask, false);
-  ok = ok && takeOver(SIGTSTP, onStop, gHandBackMask, false);
+  // The terminal's stops, ignored by whoever started the game, stay ignored;
+  // Ctrl+Z is always a stop with a hand-back.
+  for (int sig : kStops) ok = ok && takeOver(sig, onStop, gHandBackMask, sig != SIGTSTP);
   ok = ok && takeOver(SIGPIPE, SIG_IGN, gReportMask, false);  // write errors are seen as such
   if (!ok) {
     error = std::string("не удалось установить обработчики сигналов: ") + std::strerror(errno);

@@ -4,7 +4,8 @@
 // handler and then ends the program as that signal would. A stop hands it
 // back and takes it again on continue, or at once when the system refuses
 // to stop the program (an orphaned process group, as when the game leads
-// its own session). Interrupt, window change and continue are reported as
+// its own session). The terminal's stops (SIGTTIN, SIGTTOU), also when they
+// come from outside, are handled alike. Interrupt, window change and continue are reported as
 // one byte each on a pipe that the key reader polls. Broken pipes are
 // ignored. Only one terminal can be under these handlers at a time.
 //

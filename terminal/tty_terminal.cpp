@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "console/program_stop.h"
@@ -28,6 +29,17 @@ using console::KeyCode;
 using console::Screen;
 
 namespace {
+
+// The device attributes question: every terminal answers it, after the
+// answers to the questions sent before it, so its answer says that no more
+// are coming.
+constexpr std::string_view kAttributesQuery = "\x1b[c";
+
+long nowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
 
 struct WindowSize {
   int cols = 0;
@@ -84,7 +96,11 @@ std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
 }
 
 TtyTerminal::TtyTerminal(TerminalCaps caps, const termios& saved)
-    : presenter_(std::move(caps)), cursorColor_(presenter_.caps()), saved_(saved), raw_(rawModes(saved)) {}
+    : presenter_(std::move(caps)),
+      cursorColor_(presenter_.caps()),
+      cursorShape_(presenter_.caps()),
+      saved_(saved),
+      raw_(rawModes(saved)) {}
 
 TtyTerminal::~TtyTerminal() {
   if (!installed_) return;
@@ -116,27 +132,50 @@ void TtyTerminal::restoreModes() {
 // The bytes that hand the whole terminal back at once (a signal, an error).
 std::string TtyTerminal::handBackBytes() const {
   const TerminalCaps& caps = presenter_.caps();
-  std::string bytes = caps.resetAttributes + caps.showCursor + caps.resetCursorShape + cursorColor_.leaveBytes() +
-                      caps.keypadOff + caps.leaveAltScreen;
+  // The cursor's looks go back on the normal screen, after leaving the
+  // alternate one: a terminal may keep them apart for each (kitty).
+  std::string bytes = caps.resetAttributes + caps.showCursor + caps.keypadOff + caps.leaveAltScreen +
+                      cursorShape_.leaveBytes() + cursorColor_.leaveBytes();
   if (caps.leaveAltScreen.empty()) bytes += "\r\n";
   return bytes;
 }
 
-// The bytes that take the terminal; again after a stop, without the question.
+// The bytes that take the terminal; again after a stop, without the questions.
 std::string TtyTerminal::takeBytes(bool again) const {
   const TerminalCaps& caps = presenter_.caps();
-  return caps.enterAltScreen + caps.keypadOn + (again ? cursorColor_.retakeBytes() : cursorColor_.takeBytes()) +
+  std::string questions;
+  if (!again && (cursorColor_.asked() || cursorShape_.asked())) {
+    questions = cursorColor_.takeBytes() + cursorShape_.takeBytes() + std::string(kAttributesQuery);
+  }
+  // The questions on the normal screen, whose cursor is the player's own.
+  return questions + caps.enterAltScreen + caps.keypadOn + (again ? cursorColor_.retakeBytes() : std::string{}) +
          caps.resetAttributes + caps.hideCursor + caps.clearScreen;
 }
 
 // The terminal's answers that came with the keys.
 void TtyTerminal::takeReports() {
+  bool changed = false;
+  std::string now;
   while (auto report = decoder_.nextReport()) {
-    std::string now;
-    if (!cursorColor_.takeReport(*report, now)) continue;
-    leaveBytes_ = handBackBytes();
-    signals::changeBytes(leaveBytes_, takeBytes(true));
-    write(now);
+    if (report->starts_with("[?") && report->ends_with("c")) {
+      // The answers owed have all come, or never will.
+      decoder_.expectReply(false);
+      repliesDue_ = 0;
+      continue;
+    }
+    changed = cursorColor_.takeReport(*report, now) || cursorShape_.takeReport(*report) || changed;
+  }
+  if (!changed) return;
+  leaveBytes_ = handBackBytes();
+  signals::changeBytes(leaveBytes_, takeBytes(true));
+  write(now);
+}
+
+// Past the time by which a terminal answers, a lone Esc is a key again.
+void TtyTerminal::checkRepliesDue() {
+  if (repliesDue_ != 0 && nowMs() >= repliesDue_) {
+    repliesDue_ = 0;
+    decoder_.expectReply(false);
   }
 }
 
@@ -156,6 +195,10 @@ bool TtyTerminal::takeOver(std::string& error) {
   for (const auto& [bytes, key] : caps.keys) decoder_.addSequence(bytes, key);
   decoder_.feed(takeCookedTypeahead(STDIN_FILENO, saved_));  // typed before the game was up
   write(enter);
+  if (cursorColor_.asked() || cursorShape_.asked()) {
+    decoder_.expectReply(true);
+    repliesDue_ = nowMs() + kRepliesDueMs;
+  }
   checkSize();  // paints the screen black, or says which size is needed
   return true;
 }
@@ -187,7 +230,8 @@ Key TtyTerminal::readKey() {
     if (inputEnded_) return {KeyCode::EndOfInput, 0};
 
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {events_, POLLIN, 0}};
-    int timeout = decoder_.waitingForMore() ? KeyDecoder::kEscTimeoutMs : -1;
+    checkRepliesDue();
+    int timeout = decoder_.waitingForMore() ? decoder_.waitMs() : -1;
     if (bellRung_ && (timeout < 0 || timeout > kBurstGapMs)) timeout = kBurstGapMs;
     int ready = poll(fds, 2, timeout);
     if (ready == 0 && bellRung_) {
@@ -238,6 +282,16 @@ void TtyTerminal::beep() {
   bellRung_ = true;
 }
 
+// Between the brief waits of a tune: one look at the signal pipe, and a
+// return from a stop or a new window size shows the screen again at once.
+void TtyTerminal::keepUp(const Screen& screen) {
+  if (restored_) return;
+  pollfd events{events_, POLLIN, 0};
+  if (poll(&events, 1, 0) <= 0) return;
+  lastFrame_ = screen;
+  handleEvents();
+}
+
 void TtyTerminal::restore(const Screen& screen) {
   if (restored_ || !installed_) return;
   restored_ = true;
@@ -247,6 +301,7 @@ void TtyTerminal::restore(const Screen& screen) {
   if (windowFits(size.cols, size.rows)) {
     Screen last = screen;
     last.setCursorVisible(false);
+    windowCols_ = size.cols;
     windowRows_ = size.rows;
     showView(last);
     if (!caps.leaveAltScreen.empty()) {
@@ -259,9 +314,9 @@ void TtyTerminal::restore(const Screen& screen) {
     }
     presenter_.present(last, out_);
     out_ += caps.resetAttributes;
-    out_ += promptPlacement(caps, last, presenter_.firstRow(), size.rows);
+    out_ += promptPlacement(caps, last, presenter_.view());
     out_ += caps.showCursor;
-    out_ += caps.resetCursorShape;
+    out_ += cursorShape_.leaveBytes();
     out_ += cursorColor_.leaveBytes();
     out_ += caps.keypadOff;
   } else {
@@ -297,6 +352,8 @@ void TtyTerminal::handleEvents() {
 // report more rows than they show.
 void TtyTerminal::checkSize() {
   WindowSize size = windowSize();
+  if (size.cols != windowCols_ || size.rows != windowRows_) viewport_.reset();
+  windowCols_ = size.cols;
   windowRows_ = size.rows;
   if (windowFits(size.cols, size.rows)) {
     if (tooSmall_) {
@@ -319,11 +376,9 @@ void TtyTerminal::redrawAll() {
   write(out_);
 }
 
-// A window of 24 rows shows the grid's rows 1 to 24, or 2 to 25 while
-// anything stands on the last one.
+// A window smaller than the grid shows the part of it that matters.
 void TtyTerminal::showView(const Screen& screen) {
-  bool bottomIsWindowEnd = windowRows_ > 0 && windowRows_ <= Screen::kRows;
-  presenter_.setView(firstShownRow(screen, windowRows_), shownRows(windowRows_), bottomIsWindowEnd);
+  presenter_.setView(viewport_.follow(screen, windowCols_, windowRows_));
 }
 
 // Ctrl+C while the notice shows: the game cannot be seen to answer its
@@ -332,8 +387,12 @@ void TtyTerminal::leaveFromNotice() { console::endProgram(0); }
 
 // The way out waits for stopped output only up to the hand-back's budget:
 // a terminal that never takes output again must not keep the program alive.
+// Then the final screen is given up, and only the modes go back.
 void TtyTerminal::writeHandBack(std::string_view bytes) {
-  if (!outputBroken_ && !writeForHandBack(STDOUT_FILENO, bytes.data(), bytes.size())) outputBroken_ = true;
+  if (!outputBroken_ && !writeForHandBack(STDOUT_FILENO, bytes.data(), bytes.size(), kHandBackBudgetMs,
+                                          leaveBytes_.data(), leaveBytes_.size())) {
+    outputBroken_ = true;
+  }
 }
 
 // A terminal that reads slowly, or a tty left non-blocking by the parent,

@@ -13,9 +13,11 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "terminal/cursor_color.h"
+#include "terminal/cursor_shape_report.h"
 #include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
 #include "terminal/terminal_caps.h"
+#include "terminal/viewport.h"
 
 namespace terminal {
 
@@ -36,6 +38,7 @@ class TtyTerminal final : public Terminal {
   Key readKey() override;
   void discardTypeahead() override;
   void beep() override;
+  void keepUp(const Screen& screen) override;
   void restore(const Screen& screen) override;
 
  private:
@@ -45,6 +48,7 @@ class TtyTerminal final : public Terminal {
   std::string handBackBytes() const;
   std::string takeBytes(bool again) const;
   void takeReports();
+  void checkRepliesDue();
   void handleEvents();
   void checkSize();
   void redrawAll();
@@ -57,6 +61,7 @@ class TtyTerminal final : public Terminal {
 
   Presenter presenter_;
   CursorColor cursorColor_;
+  CursorShapeReport cursorShape_;
   KeyDecoder decoder_;
   termios saved_;
   termios raw_{};
@@ -66,10 +71,16 @@ class TtyTerminal final : public Terminal {
 
   // Keys that come less than this apart belong to one burst.
   static constexpr int kBurstGapMs = 40;
+  // A terminal that has not answered the questions of the takeover by then
+  // never will: a lone Esc is a key again after the usual short wait.
+  static constexpr long kRepliesDueMs = 3000;
+  long repliesDue_ = 0;  // on the monotonic clock, in ms; 0 when none are owed
 
   Screen lastFrame_;  // what the game last presented, for redrawing
   std::string out_;
-  int windowRows_ = 0;  // as last reported; 0 when unknown
+  Viewport viewport_;
+  int windowCols_ = 0;  // as last reported; 0 when unknown
+  int windowRows_ = 0;
   bool tooSmall_ = false;
   bool bellRung_ = false;  // in the burst of keys being read
   bool interrupted_ = false;

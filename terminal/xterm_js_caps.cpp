@@ -33,17 +33,16 @@ TerminalCaps xtermJsCaps() {
       caps.backgroundColor[pc] = TerminalCaps::rgbColor(rgb.r, rgb.g, rgb.b);
     }
   }
-  codes.bold = "1";
-  codes.blink = "5";
+  // Moved in as strings: assigned as literals here, GCC 12 at -O3 warns of
+  // an overlapping copy that cannot happen (-Wrestrict).
+  codes.bold = std::string("1");
+  codes.blink = std::string("5");
   caps.attributeCodes = codes;
   caps.resetAttributes = "\x1b[m";
 
-  caps.cursorAddress.reserve(Screen::kRows * Screen::kCols);
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int col = 1; col <= Screen::kCols; ++col) {
-      caps.cursorAddress.push_back("\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
-    }
-  }
+  caps.addressOf = [](int row, int col) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+  };
   auto moves = [](std::vector<std::string>& table, int count, char final, std::string one) {
     table.resize(static_cast<std::size_t>(count));
     for (int n = 1; n < count; ++n) table[static_cast<std::size_t>(n)] = csi(n, final);

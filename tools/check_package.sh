@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the package made by tools/package.sh on a bare Debian 12 (a fresh
 # minbase chroot made by debootstrap from Debian's mirror) with apt, and runs
-# the installed game's --version and --help there. Needs root.
+# the installed game's --version and --help there; then sets up the SSH
+# recipe's accounts and files and purges the package, which must leave
+# nothing of either behind. Needs root.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mirror="${DEBIAN_MIRROR:-http://deb.debian.org/debian}"
@@ -39,4 +41,19 @@ chroot "$try" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games DEBI
     command -v lesogoryevka
     lesogoryevka --version
     lesogoryevka --help | head -n 3
+    examples=/usr/share/doc/lesogoryevka/examples/ssh
+    sh \$examples/add-play-account >/dev/null
+    sh \$examples/add-play-account --watcher >/dev/null
+    mkdir -p /etc/ssh/sshd_config.d
+    cp \$examples/lesogoryevka.conf /etc/ssh/sshd_config.d/
+    cp \$examples/banner /etc/ssh/lesogoryevka-banner
+    dpkg --purge lesogoryevka >/dev/null
+    left=''
+    for account in play watch; do getent passwd \$account >/dev/null && left=\"\$left account:\$account\"; done
+    for path in /var/lib/lesogoryevka /usr/lib/lesogoryevka /etc/ssh/sshd_config.d/lesogoryevka.conf \\
+        /etc/ssh/lesogoryevka-banner /usr/share/doc/lesogoryevka; do
+      [ -e \$path ] && left=\"\$left \$path\"
+    done
+    [ -z \"\$left\" ] || { echo \"the purge left:\$left\" >&2; exit 1; }
+    echo 'purged: nothing of the package or its SSH recipe is left'
   "

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on Debian 12, only what is missing.
+# Installs what the build and the tests need on Debian 12 or 13, only what is
+# missing. Every name is one that both releases have (versionless where the
+# versions differ).
 # Safe to run again: with everything present it changes nothing.
 #   tools/setup.sh [--game] [--missing] [package...]
 # --game: only what building the game needs (for playing it); otherwise also
@@ -31,18 +33,19 @@ packages=(
 ((game_only)) || packages+=(
   libgtest-dev                         # the tests
   libvterm-dev                         # the VT emulator the presenter is checked against
-  clang libclang-rt-14-dev             # the fuzz target and the sanitizer build
-  clang-format                         # the source format check
+  clang libclang-rt-dev                # the fuzz target and the sanitizer build
   tmux python3                         # the end-to-end tests in a real terminal
   valgrind                             # a whole run checked for memory errors
   emscripten                           # the web build
   brotli                               # the web build's precompressed files
   chromium                             # the browser tests of the web build
+  nginx libnginx-mod-http-brotli-static  # the browser tests behind a real host's server, on 127.0.0.1
   xterm xvfb x11-apps xfonts-base      # the colour test in a real xterm on a private X display
   openssh-server openssh-client        # the SSH hosting test's private sshd on 127.0.0.1
   pulseaudio pulseaudio-utils          # the sound tests' private PulseAudio server and its monitor
   libasound2-plugins                   # ALSA's pulse plugin: SDL's ALSA driver into that server
   pipewire pipewire-bin wireplumber dbus-bin  # the private PipeWire server, its tools and session manager
+  asciinema                            # replays the game's recordings in the SSH hosting test
   dpkg-dev file lintian desktop-file-utils  # the Debian package and its check
 )
 packages+=("$@")
@@ -68,7 +71,7 @@ log="$root/build-logs/setup.log"
 started_log=0
 
 # Runs a command with its output in the log (and on screen with VERBOSE=1);
-# on failure shows where the log is and how it ends.
+# on failure shows where the log is and, unless it was shown, how it ends.
 quietly() {
   local status=0
   if ! ((started_log)); then  # a run with nothing to install keeps the last run's log
@@ -83,7 +86,8 @@ quietly() {
   fi
   if ((status)); then
     echo "failed: $* (log: $log)" >&2
-    tail -n 30 "$log" >&2
+    # Shown as it came with VERBOSE=1; otherwise its end is shown here.
+    [ "${VERBOSE:-0}" = 1 ] || tail -n 30 "$log" >&2
     exit "$status"
   fi
 }
@@ -96,13 +100,15 @@ if ((${#missing[@]})); then
     sudo=(sudo)
     sudo -v  # asks for the password here, before the output goes to the log
   fi
-  # The tests start their own sshd on 127.0.0.1; installing the server must
-  # not start the system's, listening on the network: services stay down
-  # during the install, and the ssh unit is left disabled.
+  # The tests start their own sshd and nginx on 127.0.0.1; installing the
+  # servers must not start the system's, listening on the network: services
+  # stay down during the install, and their units are left disabled.
   new_sshd=0
+  new_nginx=0
   [[ " ${missing[*]} " == *" openssh-server "* ]] && new_sshd=1
+  [[ " ${missing[*]} " == *" nginx "* ]] && new_nginx=1
   policy=/usr/sbin/policy-rc.d
-  if ((new_sshd)) && [ ! -e "$policy" ]; then
+  if ((new_sshd || new_nginx)) && [ ! -e "$policy" ]; then
     printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
     "${sudo[@]}" chmod 755 "$policy"
     trap '"${sudo[@]}" rm -f "$policy"' EXIT
@@ -112,14 +118,20 @@ if ((${#missing[@]})); then
   if ((new_sshd)) && [ -d /run/systemd/system ]; then
     "${sudo[@]}" systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
   fi
+  if ((new_nginx)) && [ -d /run/systemd/system ]; then
+    "${sudo[@]}" systemctl disable --now nginx.service >/dev/null 2>&1 || true
+  fi
 fi
 
-# The page's terminal and the browser tests' driver, exactly as the lock file
-# pins them; installed again only when the lock file has changed.
+# The npm packages, exactly as their lock files pin them: the page's terminal,
+# the minifier of its scripts and the browser tests' driver (web/), and the
+# one clang-format of the format check (tools/formatter/). Each folder is
+# installed again only when its lock file has changed.
 ((game_only)) && exit 0
-web="$root/web"
-if ! cmp -s "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed" 2>/dev/null; then
-  echo "installing the page's npm packages, as web/package-lock.json pins them…"
-  quietly bash -c 'cd "$1" && npm ci --no-audit --no-fund --loglevel=error' npm-ci "$web"
-  cp "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed"
-fi
+for folder in "$root/web" "$root/tools/formatter"; do
+  if ! cmp -s "$folder/package-lock.json" "$folder/node_modules/.package-lock.json.installed" 2>/dev/null; then
+    echo "installing the npm packages of ${folder#"$root"/}, as its package-lock.json pins them…"
+    quietly bash -c 'cd "$1" && npm ci --no-audit --no-fund --loglevel=error' npm-ci "$folder"
+    cp "$folder/package-lock.json" "$folder/node_modules/.package-lock.json.installed"
+  fi
+done

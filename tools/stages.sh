@@ -9,7 +9,11 @@
 #   ctest_results  ctest's own count of tests
 #   node_results   node's test runner's count (give it --test-reporter=tap)
 #   each_line      lines "PASS name" and "FAIL name" that COMMAND prints
-# A failed stage prints its log's path and last lines. stage returns 0 only
+#   test_results   the closing line "tests: N passed, M failed" of a whole
+#                  test command run somewhere else (another release's root)
+# A failed stage prints its log's path and the lines that say what failed (a
+# compiler's errors, a test's failed assertion), or else its last lines, never
+# the build's command lines. stage returns 0 only
 # when the stage passed, so a stage that needs an earlier one follows it
 # with &&. VERBOSE=1 shows every stage's output as it comes.
 
@@ -43,12 +47,40 @@ node_results() {  # LOG STATUS
   echo "$p $f"
 }
 
+test_results() {  # LOG STATUS
+  local line p f
+  line="$(grep -E '^tests: [0-9]+ passed, [0-9]+ failed$' "$1" | tail -n 1)"
+  if [ -z "$line" ]; then echo "0 1"; return; fi
+  p="$(sed -E 's/^tests: ([0-9]+) passed.*/\1/' <<<"$line")"
+  f="$(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$line")"
+  if (($2)) && ((f == 0)); then f=1; fi
+  echo "$p $f"
+}
+
 each_line() {  # LOG STATUS
   local p f
   p="$(grep -c '^PASS ' "$1")"
   f="$(grep -c '^FAIL ' "$1")"
   if ((p + f == 0)) || { (($2)) && ((f == 0)); }; then f=$((f + 1)); fi
   echo "$p $f"
+}
+
+# What a failed stage's log says went wrong: the compilers' and linkers'
+# errors, the test frameworks' failed assertions (GoogleTest, pytest, node's
+# runner, sanitizers), and the failed lines of a stage run elsewhere, each with
+# a few lines after it; the log's last lines where none of these is found.
+# Lines that are command lines (a compiler's or make's) are left out.
+failure_lines() {  # LOG
+  local pattern=': (fatal )?error:|undefined reference|CMake Error|\*\*\* No rule|: Failure$|^\[  FAILED  \]|^E +|^FAILED |^not ok |ERROR: (Address|Undefined|Leak)Sanitizer|runtime error:|^  \| |^Traceback|Error: |^failed: |… .*(FAILED|[1-9][0-9]* failed) \('
+  local excerpt
+  excerpt="$(grep -v -E '^(/usr/bin/)?(c\+\+|g\+\+|clang\+\+|em\+\+|cc|gcc) |^g?make(\[[0-9]+\])?: |^\[ *[0-9]+%\]' "$1" |
+    grep -E -A "${context_lines:-4}" -e "$pattern" | head -n "$tail_lines")"
+  if [ -n "$excerpt" ]; then
+    echo "$excerpt"
+    echo "  … (the whole log: $1)"
+  else
+    tail -n "$tail_lines" "$1"
+  fi
 }
 
 # 75 s as "1m15s", 9 s as "9s".
@@ -85,7 +117,7 @@ stage() {
   echo "$result ($(stage_time $((SECONDS - start))))"
   if ((f)); then
     echo "  log: $log"
-    [ "${VERBOSE:-0}" = 1 ] || tail -n "$tail_lines" "$log" | sed 's/^/  | /'
+    [ "${VERBOSE:-0}" = 1 ] || failure_lines "$log" | sed 's/^/  | /'
     return 1
   fi
   return 0

@@ -22,13 +22,25 @@ build_site() {
   rm -rf "$stage"
   mkdir -p "$stage"
   cp "$build/cmake/lesogoryevka.js" "$build/cmake/lesogoryevka.wasm" "$stage/"
-  cp "$root/web/index.html" "$root/web/page.css" "$root/web/page.js" "$root/web/tone_worklet.js" \
-    "$root/web/game_code.js" "$root/web/screen_fit.js" "$root/web/page_controls.js" "$root/web/service_worker.js" "$root/web/manifest.webmanifest" "$stage/"
-  cp "$root/web/node_modules/@xterm/xterm/lib/xterm.js" "$root/web/node_modules/@xterm/xterm/css/xterm.css" \
-    "$root/web/node_modules/@xterm/addon-webgl/lib/addon-webgl.js" "$stage/"
+  # The page's own files come from web/ by their kind; index.html and the
+  # page's scripts are the one list of what the site loads.
+  python3 "$root/tools/web_pack.py" --page "$root/web" "$stage"
+  # The terminal from its packages' module builds, a quarter smaller than
+  # their UMD builds, as classic scripts.
+  python3 "$root/tools/web_module_script.py" "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" "$stage/xterm.js"
+  python3 "$root/tools/web_module_script.py" "$root/web/node_modules/@xterm/addon-webgl/lib/addon-webgl.mjs" \
+    "$stage/addon-webgl.js" WebglAddon
+  cp "$root/web/node_modules/@xterm/xterm/css/xterm.css" "$stage/"
   # The minified files carry no notice of their own: their licences go beside them.
   cp "$root/web/node_modules/@xterm/xterm/LICENSE" "$stage/xterm.LICENSE.txt"
   cp "$root/web/node_modules/@xterm/addon-webgl/LICENSE" "$stage/addon-webgl.LICENSE.txt"
+  # The page's own scripts, minified; the worker and the worklet keep the
+  # placeholders the site's packer fills in, as written.
+  for script in "$root"/web/*.js; do
+    script="$(basename "$script")"
+    case "$script" in service_worker.js | tone_worklet.js) continue ;; esac
+    node "$root/web/node_modules/terser/bin/terser" "$stage/$script" --compress --mangle --output "$stage/$script"
+  done
   python3 "$root/tools/web_icons.py" "$stage"
   python3 "$root/tools/web_pack.py" "$stage" "$site"
 }

@@ -1,10 +1,18 @@
 #!/usr/bin/env python3
 """Makes the deployable site from the page's plain files.
 
-    tools/web_pack.py STAGE SITE
+    tools/web_pack.py [--page WEB] STAGE SITE
+    tools/web_pack.py --page WEB STAGE
 
 STAGE holds the files under their plain names (index.html, page.js, the
-game's lesogoryevka.js and .wasm, ...). SITE gets:
+game's lesogoryevka.js and .wasm, ...); --page first copies into it the
+page's own files from WEB (every .html, .css, .js and .webmanifest there),
+and without SITE does only that (for a build that works on them before the
+packing).
+No list of the files is kept: index.html, the manifest and the page's
+scripts name what they load, and every other file of STAGE but the licences
+must be one of those (a file nothing loads, or a name loaded that STAGE
+lacks, stops the packing). SITE gets:
 - every file that index.html loads under a name with its content's hash
   (page.1a2b3c4d5e6f.js), so that a host may cache it for ever and two
   builds can never be mixed by a cache;
@@ -13,6 +21,7 @@ game's lesogoryevka.js and .wasm, ...). SITE gets:
   one build before it runs the game;
 - index.html, sw.js and manifest.webmanifest under fixed names, which a host
   must serve without caching;
+- the style sheets without their comments and runs of blanks;
 - beside every text file its gzip (.gz) and, where the brotli tool is
   installed, its brotli (.br) form, for a server that sends precompressed
   files.
@@ -27,14 +36,16 @@ import shutil
 import subprocess
 import sys
 
-# Loaded by index.html or by the page's script: hashed names.
-HASHED = [
-    'xterm.js', 'xterm.css', 'addon-webgl.js', 'page.css', 'tone_worklet.js',
-    'lesogoryevka.js', 'lesogoryevka.wasm', 'icon.svg', 'icon-192.png', 'icon-512.png',
-    'game_code.js', 'screen_fit.js', 'page_controls.js', 'page.js',
-]
-# Fixed names: the entry, the service worker and the manifest.
-FIXED = ['index.html', 'sw.js', 'manifest.webmanifest']
+# The page's own files in its source folder, copied by --page.
+PAGE_SUFFIXES = ('.html', '.css', '.js', '.webmanifest')
+# Kept under fixed names (the service worker as sw.js); every other file
+# that is loaded gets a hashed name.
+FIXED_SOURCES = ['index.html', 'service_worker.js', 'manifest.webmanifest']
+LICENCE_SUFFIX = '.LICENSE.txt'
+# How the page names what it loads: attributes of index.html and the
+# manifest, and the page scripts' file('...') lookups of hashed names.
+LOADED = [re.compile(r'(?:src|href)="([^"]+)"'), re.compile(r'"src": *"([^"]+)"'),
+          re.compile(r"\bfile\('([^']+)'\)")]
 COMPRESSIBLE = ('.html', '.js', '.css', '.wasm', '.svg', '.webmanifest', '.txt', '.json')
 BUILD_SECTION = b'leso-build'
 
@@ -62,6 +73,15 @@ def with_build_section(wasm, build):
     return wasm + b'\x00' + leb128(len(payload)) + payload
 
 
+def tidy_css(text):
+    """A style sheet without comments and needless blanks: blanks go around
+    braces, semicolons and commas only, which never changes a selector's or a
+    value's meaning (a blank before a colon may: "a :hover")."""
+    text = re.sub(r'/\*.*?\*/', '', text, flags=re.S)
+    text = re.sub(r'\s+', ' ', text)
+    return re.sub(r'\s*([{};,])\s*', r'\1', text).strip() + '\n'
+
+
 def hashed_name(name, data):
     stem, ext = os.path.splitext(name)
     return '%s.%s%s' % (stem, digest(data), ext)
@@ -81,14 +101,37 @@ def compress(site, name):
             os.remove(path + '.br')
 
 
+def named_in(name, text):
+    """Whether the text names the file (not as part of a longer name)."""
+    return re.search(r'(?<![\w.-])' + re.escape(name) + r'(?![\w.-])', text) is not None
+
+
+def hashed_files(files, stage):
+    """The files to be served under hashed names: every file of the stage but
+    the fixed ones and the licences, each loaded by the page; and every file
+    the page loads present."""
+    for name in FIXED_SOURCES:
+        if name not in files:
+            sys.exit('web_pack: %s missing from %s' % (name, stage))
+    texts = {n: d.decode('utf-8', 'replace') for n, d in files.items() if n.endswith(PAGE_SUFFIXES)}
+    for name, text in texts.items():
+        for pattern in LOADED:
+            for loaded in pattern.findall(text):
+                if '/' not in loaded and ':' not in loaded and loaded not in files:
+                    sys.exit('web_pack: %s loads %s, which is missing from %s' % (name, loaded, stage))
+    hashed = sorted(n for n in files if n not in FIXED_SOURCES and not n.endswith(LICENCE_SUFFIX))
+    for name in hashed:
+        if not any(named_in(name, text) for other, text in texts.items() if other != name):
+            sys.exit('web_pack: nothing loads %s' % name)
+    return hashed
+
+
 def main(stage, site):
     files = {}
     for name in os.listdir(stage):
         with open(os.path.join(stage, name), 'rb') as f:
             files[name] = f.read()
-    for name in HASHED + ['index.html', 'service_worker.js', 'manifest.webmanifest']:
-        if name not in files:
-            sys.exit('web_pack: %s missing from %s' % (name, stage))
+    hashed = hashed_files(files, stage)
 
     # One id for everything the build made: any change anywhere gives a new one.
     whole = hashlib.sha256()
@@ -99,8 +142,12 @@ def main(stage, site):
     files['lesogoryevka.wasm'] = with_build_section(files['lesogoryevka.wasm'], build)
     files['lesogoryevka.js'] += ('\ncreateGame.build = "%s";\n' % build).encode()
 
+    for name in files:
+        if name.endswith('.css'):
+            files[name] = tidy_css(files[name].decode()).encode()
+
     names = {}
-    for name in HASHED:
+    for name in hashed:
         if name == 'page.js':
             files[name] = files[name].replace(b'__BUILD__', build.encode())
         names[name] = hashed_name(name, files[name])
@@ -118,7 +165,7 @@ def main(stage, site):
     manifest = rename_refs(files['manifest.webmanifest'].decode())
 
     # The service worker keeps exactly this build's files, the entry included.
-    precache = ['./', 'manifest.webmanifest'] + [names[n] for n in HASHED]
+    precache = ['./', 'manifest.webmanifest'] + [names[n] for n in hashed]
     worker = files['service_worker.js'].decode()
     worker = worker.replace("'__BUILD__'", json.dumps(build))
     worker = worker.replace("['__FILES__']", json.dumps(precache))
@@ -127,10 +174,10 @@ def main(stage, site):
         shutil.rmtree(site)
     os.makedirs(site)
     out = {'index.html': index.encode(), 'sw.js': worker.encode(), 'manifest.webmanifest': manifest.encode()}
-    for name in HASHED:
+    for name in hashed:
         out[names[name]] = files[name]
     for name in files:
-        if name.endswith('.LICENSE.txt'):
+        if name.endswith(LICENCE_SUFFIX):
             out[name] = files[name]
     for name, data in out.items():
         with open(os.path.join(site, name), 'wb') as f:
@@ -140,7 +187,19 @@ def main(stage, site):
     print('site: %s (build %s)' % (site, build))
 
 
+def copy_page(web, stage):
+    for name in sorted(os.listdir(web)):
+        if name.endswith(PAGE_SUFFIXES) and os.path.isfile(os.path.join(web, name)):
+            shutil.copyfile(os.path.join(web, name), os.path.join(stage, name))
+
+
 if __name__ == '__main__':
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    if len(args) in (3, 4) and args[0] == '--page':
+        copy_page(args[1], args[2])
+        if len(args) == 3:
+            sys.exit(0)
+        args = args[2:]
+    if len(args) != 2:
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2])
+    main(args[0], args[1])

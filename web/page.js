@@ -25,6 +25,9 @@
   // The game's code has been compiling since the first of the page's scripts.
   const wasmUrl = file('lesogoryevka.wasm');
   const compiling = window.gameCode || fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+  // A file that never came (a half-done deploy, no network) is said as such
+  // by the entry's own script; anything else with its reason.
+  const missing = (url) => fetch(url, { method: 'HEAD', cache: 'no-store' }).then((r) => !r.ok, () => true);
 
   // The terminal's own words for a screen reader, in the page's language.
   Terminal.strings.promptLabel = 'Ввод для игры';
@@ -47,57 +50,92 @@
   term.open(document.getElementById('screen'));
   term.focus();
 
-  // Where the browser composites on a GPU, the WebGL renderer costs the
-  // main thread about a third of the DOM renderer's time per step; where
-  // WebGL is a software rasterizer and the page is composited in software,
-  // it costs about ten times the DOM's. So WebGL draws where it runs on a
-  // GPU (?renderer=webgl or ?renderer=dom chooses outright), the DOM
-  // renderer everywhere else, and again the DOM renderer if the GPU takes
-  // the context away.
-  function webglOnGpu() {
-    let gl = null;
+  // The renderer by measurement: on a GPU the WebGL renderer costs the main
+  // thread about a third of the DOM renderer's time per step, drawn in
+  // software about ten times the DOM's, and the renderer's name does not
+  // tell which (a browser may name a GPU while it draws in software). So
+  // once the title stands, the page times whole redraws of it by the DOM
+  // renderer and by WebGL, and keeps the cheaper; ?renderer=webgl or
+  // ?renderer=dom chooses outright. The DOM renderer takes over again if the
+  // GPU takes the context away.
+  const kMeasuredFrames = 5;
+  function hasWebgl2() {
     try {
-      gl = document.createElement('canvas').getContext('webgl2');
+      const gl = document.createElement('canvas').getContext('webgl2');
+      const lose = gl && gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();  // the probe's context is not kept
+      return Boolean(gl);
     } catch (e) {
       return false;
     }
-    if (!gl) return false;
-    const info = gl.getExtension('WEBGL_debug_renderer_info');
-    const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
-    const lose = gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();  // the probe's context is not kept
-    return !/swiftshader|llvmpipe|softpipe|lavapipe|software/i.test(name);
   }
-
-  // The renderer's script is fetched only for WebGL. Until it has loaded
-  // and taken over (or failed), termRenderer reads 'loading'.
-  function useWebgl() {
-    const asked = new URLSearchParams(location.search).get('renderer');
-    if (asked === 'dom' || (asked !== 'webgl' && !webglOnGpu())) return;
-    window.termRenderer = 'loading';
-    const script = document.createElement('script');
-    script.src = file('addon-webgl.js');
-    script.onerror = () => {
-      window.termRenderer = 'dom';
-    };
-    script.onload = () => {
-      window.termRenderer = 'dom';
-      try {
-        const webgl = new WebglAddon.WebglAddon();
-        webgl.onContextLoss(() => {
-          webgl.dispose();
-          window.termRenderer = 'dom';
-        });
-        term.loadAddon(webgl);
-        window.termRenderer = 'webgl';
-      } catch (e) {
-        // No WebGL2 after all: the DOM renderer goes on drawing.
-      }
-    };
-    document.head.appendChild(script);
+  // The main thread's time for one frame that redraws the whole screen:
+  // from the frame's start, through the terminal's drawing, to the end of
+  // the frame's style, layout and paint.
+  function redrawCost() {
+    return new Promise((resolve) => {
+      term.refresh(0, term.rows - 1);
+      requestAnimationFrame((frameStart) => {
+        const after = new MessageChannel();
+        after.port1.onmessage = () => resolve(performance.now() - frameStart);
+        after.port2.postMessage(0);
+      });
+    });
   }
-  window.termRenderer = 'dom';
-  useWebgl();
+  async function medianCost() {
+    await redrawCost();  // the first frame builds the renderer's caches
+    const costs = [];
+    for (let i = 0; i < kMeasuredFrames; ++i) costs.push(await redrawCost());
+    return costs.sort((a, b) => a - b)[Math.floor(costs.length / 2)];
+  }
+  function loadWebgl() {
+    return new Promise((resolve) => {
+      const script = document.createElement('script');
+      script.src = file('addon-webgl.js');
+      script.onerror = () => resolve(null);
+      script.onload = () => {
+        try {
+          const webgl = new WebglAddon.WebglAddon();
+          webgl.onContextLoss(() => {
+            webgl.dispose();
+            window.termRenderer = 'dom';
+          });
+          term.loadAddon(webgl);
+          resolve(webgl);
+        } catch (e) {
+          resolve(null);  // no WebGL2 after all: the DOM renderer goes on drawing
+        }
+      };
+      document.head.appendChild(script);
+    });
+  }
+  // Probing for WebGL2 makes a context, which costs tens of milliseconds in
+  // software: it waits until the title stands.
+  const askedRenderer = new URLSearchParams(location.search).get('renderer');
+  window.termRenderer = askedRenderer === 'dom' ? 'dom' : 'loading';
+  let rendererChosen = window.termRenderer === 'dom';
+  async function chooseRenderer() {
+    if (rendererChosen) return;
+    rendererChosen = true;
+    if (!hasWebgl2()) {
+      window.termRenderer = 'dom';
+      return;
+    }
+    const dom = askedRenderer === 'webgl' ? null : await medianCost();
+    const webgl = await loadWebgl();
+    if (!webgl) {
+      window.termRenderer = 'dom';
+      return;
+    }
+    const cost = dom === null ? null : await medianCost();
+    window.rendererCosts = { dom, webgl: cost };
+    if (dom !== null && cost >= dom) {
+      webgl.dispose();
+      window.termRenderer = 'dom';
+    } else {
+      window.termRenderer = 'webgl';
+    }
+  }
 
   // The page's controls first (the pad may take room), then the fit.
   let refit = () => {};
@@ -105,10 +143,11 @@
   // The page's audio: made on the first key, since browsers let a page sound
   // only after a gesture of the user. Until it runs, the game keeps its
   // tunes' timing in silence.
-  const kNoSecureSound = 'Звука нет: браузер даёт его только страницам, открытым по https или с этого же ' +
-    'компьютера. Игра идёт без звука.';
+  const kNoSecureSound = 'Звука нет, и без сети игра не откроется: браузер даёт звук и игру без сети только ' +
+    'страницам, открытым по https или с этого же компьютера. Игра идёт без звука.';
   const kNoWorkletSound = 'Звука нет: этот браузер не умеет AudioWorklet. Игра идёт без звука.';
   const kSoundFailed = 'Звук не удалось включить. Игра идёт без звука.';
+  const kSoundSuspended = 'Звук выключен: браузер не дал его включить (нет устройства звука?). Игра идёт без звука.';
   const audio = {
     context: null,
     node: null,
@@ -118,6 +157,9 @@
     queued: [],  // every tone handed to the renderer, for the page's checks
     played: [],  // what the renderer reported back
     start() {
+      // A browser may keep the context suspended after the gesture without
+      // an error (no sound device): the next key finds it so and says it.
+      if (this.resumeAsked && !this.failed && this.context.state !== 'running') this.suspended();
       if (this.context || this.failed) return;
       const Context = window.AudioContext || window.webkitAudioContext;
       const fail = (text) => {
@@ -144,12 +186,21 @@
           });
           this.node.port.onmessage = (event) => this.played.push(event.data);
           this.node.connect(this.out);
+          this.resumeAsked = true;
           return this.context.resume();
         })
         .then(() => {
           this.ready = true;
+          if (this.context.state !== 'running') this.suspended();
         })
         .catch(() => fail(kSoundFailed));
+    },
+    suspended() {
+      if (notice.textContent === kSoundSuspended) return;
+      notice.textContent = kSoundSuspended;
+      this.context.addEventListener('statechange', () => {
+        if (this.context.state === 'running' && notice.textContent === kSoundSuspended) notice.textContent = '';
+      });
     },
     // Muted, the tones still run on the audio clock, unheard, so the game
     // keeps the tunes' timing.
@@ -214,13 +265,18 @@
       return;
     }
     if (!running) return;
+    if (data.includes('\r')) {
+      controls.lineSent();
+      fit.followPlayer(null);
+    }
     keysThisRun += 1;
     for (const byte of encoder.encode(data)) input.push(byte);
     wake(1);
   }
   term.onData(receive);
-  window.pageControls({ term, receive, audio, refit: () => refit(), playing: () => running && keysThisRun > 0 });
-  refit = window.fitScreen(term, document.getElementById('screen-box'));
+  const controls = window.pageControls({ term, receive, audio, refit: () => refit(), playing: () => running && keysThisRun > 0 });
+  const fit = window.fitScreen(term, document.getElementById('screen-box'), document.getElementById('pinned'));
+  refit = fit.refit;
 
   function makePage() {
     return {
@@ -239,6 +295,8 @@
         }
         const timer = timeoutMs >= 0 ? setTimeout(() => wake(0), timeoutMs) : null;
         waiter = { wakeUp, timer };
+        // The first screen is out: time for the renderers to be measured on it.
+        if (timer === null) term.write('', chooseRenderer);
         // Tests wait for this: the game has drawn everything and waits for a key.
         if (timer === null) window.gameRuns.reading = true;
       },
@@ -247,6 +305,10 @@
       },
       beep() {
         audio.beep();
+      },
+      whereabouts(text, row, col) {
+        controls.whereabouts(text);
+        fit.followPlayer([row, col]);
       },
       audioRate: () => audio.rate(),
       audioFrame: () => audio.frame(),
@@ -269,6 +331,7 @@
   let compiled = null;
 
   function startRun() {
+    controls.lineSent();
     ended = false;
     running = true;
     keysThisRun = 0;
@@ -297,7 +360,7 @@
   // The glue has come with the page's scripts; the wasm is fetched (the
   // page has asked for it early) and compiled while the title is on its way.
   if (typeof createGame !== 'function') {
-    failed('Игру не удалось загрузить: нет её кода.');
+    window.pageFilesFailed();
     return;
   }
   window.gameBuild = { page: kBuild, index: site.build, glue: createGame.build, wasm: null };
@@ -314,7 +377,7 @@
       term.focus();
       registerWorker();
     })
-    .catch((e) => failed('Игру не удалось загрузить: ' + e));
+    .catch((e) => missing(wasmUrl).then((gone) => (gone ? window.pageFilesFailed() : failed('Игру не удалось загрузить: ' + e))));
 
   // Offline play: the worker keeps this build's files. The page registers
   // the worker of its own build, which takes over at once from an older one

@@ -98,8 +98,34 @@
     reader.addEventListener('change', () => {
       term.options.screenReaderMode = reader.checked;
       remember('reader', reader.checked ? '1' : '0');
+      showWhereabouts();
       returnFocus();
     });
+
+    // In the village the game tells where the player is, in words, at every
+    // command prompt, before that turn's picture goes out. While the village
+    // shows, the terminal's own live region is silent (it would read the
+    // map's cells), and the page's says the words; a line sent may lead to
+    // another screen, which the terminal reads out again.
+    const where = document.getElementById('whereabouts');
+    let words = '';
+    let inVillage = false;
+    function showWhereabouts(again) {
+      const live = term.element.querySelector('.live-region');
+      if (live) {
+        live.setAttribute('aria-live', inVillage && reader.checked ? 'off' : 'assertive');
+        if (inVillage) live.textContent = '';
+      }
+      const text = reader.checked && inVillage ? words : '';
+      // The same words again (a refused move, F2) must still be read out.
+      where.textContent = again && text && where.textContent === text ? text + '\u00a0' : text;
+    }
+    document.addEventListener('keydown', (event) => {
+      if (event.key !== 'F2' || !reader.checked) return;
+      event.preventDefault();
+      event.stopPropagation();
+      showWhereabouts(true);
+    }, true);
 
     // The page's buttons keep the keyboard's input where it is; a click or
     // tap anywhere else but a control gives it back to the game.
@@ -141,7 +167,18 @@
     });
 
     showPad();
-    return { updateHint };
+    return {
+      updateHint,
+      whereabouts(text) {
+        words = text;
+        inVillage = text !== '';
+        showWhereabouts(true);
+      },
+      lineSent() {
+        inVillage = false;
+        showWhereabouts();
+      },
+    };
   }
 
   window.pageControls = pageControls;

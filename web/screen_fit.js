@@ -3,13 +3,24 @@
 // window. Browser zoom still enlarges it: the fit is made for the window as
 // it is at the zoom the page was opened with, and a zoom in past that makes
 // the screen larger than its box, which then scrolls.
+//
+// On a window held upright where the whole screen would be drawn smaller
+// than can be read, the box becomes a lens instead: the screen at a
+// readable font, larger than the box, which shows the part around the
+// player on the map (elsewhere as much of the screen's text as it can, with
+// the cursor) and can be panned by touch; the message and status rows, where
+// the lens does not show them whole, stand pinned below it, so they are
+// always in view.
 (function () {
   'use strict';
 
   const kSmallest = 4;
   const kStep = 0.25;  // font sizes in quarter pixels
+  const kReadable = 12;
+  const kMessageRow = 1;
+  const kStatusRow = 23;
 
-  function fitScreen(term, box) {
+  function fitScreen(term, box, pinned) {
     // Zoom shows as a change of the device pixel ratio with the window's
     // size in device pixels unchanged; a move to a screen of another
     // density changes the ratio alone and starts a new reference.
@@ -61,9 +72,106 @@
         while (font > kSmallest && !fits(font - kStep)) font -= kStep;
         font = Math.max(kSmallest, font - kStep);
       }
+      const lens = z === 1 && font < kReadable && window.innerHeight > window.innerWidth;
+      if (lens) font = kReadable;
       size(font);
-      box.classList.toggle('zoomed', z > 1);
-      window.screenFit = { fontSize: font, zoom: z, width: window.innerWidth, height: window.innerHeight };
+      box.classList.toggle('zoomed', z > 1 || lens);
+      box.classList.toggle('lens', lens);
+      window.screenFit = { fontSize: font, zoom: z, lens, width: window.innerWidth, height: window.innerHeight };
+      follow();
+    }
+
+    // Where the lens looks: in the village, the player in its middle;
+    // elsewhere the stretch of rows and of columns that shows the most of
+    // the screen's text with the cursor in it.
+    let player = null;
+    function bestWindow(counts, shown, must) {
+      const size = counts.length;
+      if (shown >= size) return 0;
+      let best = -1;
+      let bestStart = 0;
+      for (let start = Math.max(0, must - shown + 1); start <= Math.min(must, size - shown); ++start) {
+        let sum = 0;
+        for (let i = start; i < start + shown; ++i) sum += counts[i];
+        if (sum > best) {
+          best = sum;
+          bestStart = start;
+        }
+      }
+      return bestStart;
+    }
+    function follow() {
+      const lens = window.screenFit && window.screenFit.lens;
+      if (pinned) pinned.hidden = !lens;  // the same room whatever it holds: the lens's size never depends on it
+      if (!lens) return;
+      const buffer = term.buffer.active;
+      const s = screen().getBoundingClientRect();
+      const cellW = s.width / term.cols;
+      const cellH = s.height / term.rows;
+      const shownCols = Math.floor(box.clientWidth / cellW);
+      const shownRows = Math.floor(box.clientHeight / cellH);
+      let firstCol;
+      let firstRow;
+      if (player) {
+        firstCol = Math.round(player[1] - 0.5 - shownCols / 2);
+        firstRow = Math.round(player[0] - 0.5 - shownRows / 2);
+      } else {
+        const perCol = new Array(term.cols).fill(0);
+        const perRow = new Array(term.rows).fill(0);
+        for (let r = 0; r < term.rows; ++r) {
+          if (r === kMessageRow - 1 || r === kStatusRow - 1) continue;  // pinned where not shown whole
+          const line = buffer.getLine(r).translateToString(false);
+          for (let c = 0; c < term.cols; ++c) {
+            if (line[c] && line[c] !== ' ') {
+              perCol[c] += 1;
+              perRow[r] += 1;
+            }
+          }
+        }
+        firstCol = bestWindow(perCol, shownCols, buffer.cursorX);
+        firstRow = bestWindow(perRow, shownRows, buffer.cursorY);
+      }
+      firstCol = Math.max(0, Math.min(term.cols - shownCols, firstCol));
+      firstRow = Math.max(0, Math.min(term.rows - shownRows, firstRow));
+      box.scrollLeft = firstCol * cellW;
+      box.scrollTop = firstRow * cellH;
+      // The message and status rows, where they hold words and the lens does
+      // not show them whole (a frame of dashes is no text to read).
+      const whole = (r) => {
+        const text = buffer.getLine(r - 1).translateToString(false);
+        const first = text.search(/\S/);
+        return first < 0 || !/\p{L}/u.test(text) || (r - 1 >= firstRow && r - 1 < firstRow + shownRows && first >= firstCol &&
+          text.trimEnd().length <= firstCol + shownCols);
+      };
+      showPinned([kMessageRow, kStatusRow].filter((r) => !whole(r)));
+    }
+
+    // The village's message and status rows, as text in their colours.
+    function showPinned(rows) {
+      if (!pinned) return;
+      const buffer = term.buffer.active;
+      const lines = rows.map((r) => {
+        const line = buffer.getLine(r - 1);
+        const out = document.createElement('div');
+        let run = null;
+        let color = null;
+        for (let c = 0; c < term.cols; ++c) {
+          const cell = line.getCell(c);
+          const ch = cell.getChars() || ' ';
+          const fg = cell.isFgRGB() ? '#' + cell.getFgColor().toString(16).padStart(6, '0') : null;
+          if (!run || fg !== color) {
+            run = document.createElement('span');
+            if (fg) run.style.color = fg;
+            out.appendChild(run);
+            color = fg;
+          }
+          run.textContent += ch;
+        }
+        // Runs of blanks shrink to one, so the row fits the window's width.
+        for (const span of out.children) span.textContent = span.textContent.replace(/ {2,}/g, ' ');
+        return out.textContent.trim() ? out : null;
+      }).filter(Boolean);
+      pinned.replaceChildren(...lines);
     }
 
     let pending = false;
@@ -79,10 +187,20 @@
     window.addEventListener('orientationchange', soon);
     document.addEventListener('fullscreenchange', soon);
     if (window.ResizeObserver) new ResizeObserver(soon).observe(box);
-    // A font that arrives late measures differently.
+    // A font that arrives late measures differently. (The fonts may count
+    // as loaded before the screen's text has asked for its font, so this
+    // refit is made whatever their status was at the first fit.)
     if (document.fonts && document.fonts.ready) document.fonts.ready.then(() => fit(true));
+    term.onWriteParsed(() => requestAnimationFrame(follow));
     fit();
-    return () => fit(true);
+    return {
+      refit: () => fit(true),
+      // The player's cell while the village shows, or null.
+      followPlayer(cell) {
+        player = cell;
+        follow();
+      },
+    };
   }
 
   window.fitScreen = fitScreen;

@@ -7,7 +7,8 @@
 // harmonics summed only below the cutoff, so nothing lies above half the
 // sample rate and nothing folds back into the audible band. The phase runs
 // on from one tone to the next and stands still in a silence, so a tone
-// never restarts in mid-cycle with a click.
+// never restarts in mid-cycle with a click. tests/sound/worklet_agreement_test.mjs
+// holds the two to the same samples, constants included.
 
 const kAmplitude = 0.25;  // the ideal square's level: -12 dBFS
 // Harmonics stop below this frequency, or below half the sample rate where

@@ -70,13 +70,49 @@ TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
   }
 }
 
+TEST(CommandLine, OptionsWithValues) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    Action action;
+    std::string record;
+    bool syslog;
+    std::string watch;
+  };
+  const Case cases[] = {
+      {{"--record", "a.cast"}, Action::Play, "a.cast", false, ""},
+      {{"--record=a.cast", "--syslog", "--mute"}, Action::Play, "a.cast", true, ""},
+      {{"--syslog"}, Action::Play, "", true, ""},
+      {{"--watch", "/var/games"}, Action::Watch, "", false, "/var/games"},
+      {{"--watch=/var/games", "--help"}, Action::Help, "", false, "/var/games"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.recordPath, c.record);
+    EXPECT_EQ(line.syslog, c.syslog);
+    EXPECT_EQ(line.watchFolder, c.watch);
+  }
+  const std::vector<std::vector<std::string_view>> refused = {
+      {"--record"},
+      {"--record", ""},
+      {"--record="},
+      {"--watch"},
+      {"--watch", "d", "--record", "f"},
+      {"--syslog", "--watch", "d"},
+  };
+  for (const auto& arguments : refused) {
+    EXPECT_EQ(parse(arguments).action, Action::Refuse) << testing::PrintToString(arguments);
+  }
+}
+
 TEST(CommandLine, VersionIsTheProjectVersion) {
   EXPECT_EQ(versionText(), std::string("lesogoryevka ") + LESO_PROJECT_VERSION + "\n");
 }
 
 TEST(CommandLine, UsageListsEveryOption) {
   const std::string usage = usageText();
-  for (const char* option : {"--mute", "-h, --help", "--version"}) {
+  for (const char* option : {"--mute", "--record FILE", "--syslog", "--watch DIR", "-h, --help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -59,6 +59,8 @@ TEST(StderrCapture, WhatIsSaidWhileTheGameRunsComesOutAfterIt) {
 
 TEST(StderrCapture, TheDestructorPutsStandardErrorBack) {
   StderrIntoPipe pipe;
+  { StderrCapture quiet; }
+  EXPECT_EQ(pipe.drain(), "");
   {
     StderrCapture capture;
     say("said\n");

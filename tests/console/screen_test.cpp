@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cp866.h"
 #include "console/screen.h"
@@ -375,6 +376,143 @@ TEST(ScreenStepBack, MovesOneCellBackAcrossRows) {
     EXPECT_EQ(cursorOf(screen), c.expected) << "stepBack from " << c.start;
     EXPECT_EQ(screen.cells(), before) << "stepBack from " << c.start << " changed a cell";
   }
+}
+
+// printRepeated writes what print writes of the repeated text: the same
+// cells, cursor and scrolls, from every kind of start.
+TEST(ScreenPrintRepeated, WritesWhatPrintOfTheRepeatedTextWrites) {
+  struct Case {
+    Position start;
+    std::int16_t count;
+    bool endsLine;
+  };
+  const Case cases[] = {
+      {{1, 1}, 80, true},   {{2, 1}, 1760, true}, {{5, 70}, 11, true},       {{5, 70}, 10, false}, {{3, 5}, 3, false},
+      {{24, 1}, 200, true}, {{25, 79}, 5, true},  {{4, kPending}, 2, false}, {{1, 1}, 0, true},    {{7, 7}, -3, false},
+  };
+  for (const auto& c : cases) {
+    Screen byPrint;
+    Screen byRepeat;
+    for (Screen* screen : {&byPrint, &byRepeat}) {
+      screen->setColor(5);
+      placeCursor(*screen, c.start.row, c.start.col);
+      screen->setColor(12);
+    }
+    byPrint.print(Screen::repeatChar(c.count, "xy"), c.endsLine);
+    byRepeat.printRepeated(c.count, "xy", c.endsLine);
+    EXPECT_EQ(byRepeat.cells(), byPrint.cells()) << c.count << " from " << c.start;
+    EXPECT_EQ(cursorOf(byRepeat), cursorOf(byPrint)) << c.count << " from " << c.start;
+    EXPECT_EQ(byRepeat.scrollCount(), byPrint.scrollCount()) << c.count << " from " << c.start;
+  }
+}
+
+// A row's mark is new exactly when its cells differ from the last reading.
+TEST(ScreenRowMark, IsNewOnlyForRowsWhoseCellsChanged) {
+  struct Case {
+    const char* what;
+    void (*change)(Screen&);
+    std::vector<int> changedRows;
+  };
+  const Case cases[] = {
+      {"nothing", [](Screen&) {}, {}},
+      {"a text",
+       [](Screen& s) {
+         s.locate(3, 10);
+         s.print("ab");
+       },
+       {3}},
+      {"a text over the same text",
+       [](Screen& s) {
+         s.locate(2, 1);
+         s.print("old");
+       },
+       {}},
+      {"drawn over and back",
+       [](Screen& s) {
+         s.locate(2, 1);
+         s.print("new");
+         s.locate(2, 1);
+         s.print("old");
+       },
+       {}},
+      {"the same letters in another colour",
+       [](Screen& s) {
+         s.setColor(4);
+         s.locate(2, 1);
+         s.print("old");
+       },
+       {2}},
+      {"a single character",
+       [](Screen& s) {
+         s.locate(25, 80);
+         s.putChar('z');
+       },
+       {25}},
+      {"a repeated run over two rows",
+       [](Screen& s) {
+         s.locate(9, 1);
+         s.printRepeated(100, "-");
+       },
+       {9, 10}},
+      {"a scroll",
+       [](Screen& s) {
+         s.locate(24, 1);
+         s.endLine();
+       },
+       {1, 2}},
+      {"a clear", [](Screen& s) { s.clear(); }, {1, 2}},
+      {"rows copied from a blank screen", [](Screen& s) { s.copyRows(Screen{}, 1, 25); }, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    Screen screen;
+    screen.locate(2, 1);
+    screen.print("old");
+    screen.locate(1, 1);
+    screen.print("x");  // row 1 differs from row 2, so a scroll changes both
+    std::uint64_t before[Screen::kRows + 1];
+    for (int row = 1; row <= Screen::kRows; ++row) before[row] = screen.rowMark(row);
+    c.change(screen);
+    std::vector<int> changed;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      if (screen.rowMark(row) != before[row]) changed.push_back(row);
+    }
+    EXPECT_EQ(changed, c.changedRows) << c.what;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      EXPECT_EQ(screen.rowMark(row), screen.rowMark(row)) << c.what << ": a second reading, row " << row;
+    }
+  }
+}
+
+TEST(ScreenRowMark, DiffersBetweenScreensAndTravelsWithACopy) {
+  Screen first;
+  Screen second;
+  EXPECT_NE(first.rowMark(1), second.rowMark(1)) << "two blank screens";
+  Screen copy = first;
+  EXPECT_EQ(copy.rowMark(1), first.rowMark(1));
+  copy.print("changed");
+  EXPECT_NE(copy.rowMark(1), first.rowMark(1));
+  copy = second;
+  EXPECT_EQ(copy.rowMark(1), second.rowMark(1));
+}
+
+TEST(ScreenCopyRows, TakesTheRowsCellsAndKeepsCursorAndColour) {
+  Screen from;
+  from.setColor(3);
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    from.locate(static_cast<std::int16_t>(row), 1);
+    from.print(letters(row), false);
+  }
+  Screen screen;
+  screen.setColor(9);
+  screen.locate(7, 7);
+  screen.copyRows(from, 2, 4);
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    const std::string expected = row >= 2 && row <= 4 ? rowBytes(from, row) : std::string(Screen::kCols, ' ');
+    EXPECT_EQ(rowBytes(screen, row), expected) << "row " << row;
+  }
+  EXPECT_EQ(screen.at(3, 1).attr, 3);
+  EXPECT_EQ(cursorOf(screen), (Position{7, 7}));
+  EXPECT_EQ(screen.attribute(), 9);
 }
 
 }  // namespace

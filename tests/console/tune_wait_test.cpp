@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/tune_player.h"
 #include "tests/support/recording_tone_generator.h"
@@ -40,11 +41,23 @@ class TuneWaitTest : public ::testing::Test {
   SimulatedToneGenerator generator;
   int beforeWaitCalls = 0;
   int elapsedAtBeforeWait = -1;
-  TunePlayer player{generator, [this] {
+  std::vector<int> elapsedWhileWaiting;
+  TunePlayer player{generator,
+                    [this] {
                       ++beforeWaitCalls;
                       elapsedAtBeforeWait = generator.elapsed;
-                    }};
+                    },
+                    [this] { elapsedWhileWaiting.push_back(generator.elapsed); }};
 };
+
+// The console keeps up with the terminal before every brief wait, not only
+// once per play: a return from a stop in the middle of a long note repaints
+// within a tick.
+TEST_F(TuneWaitTest, KeepsUpBeforeEveryBriefWait) {
+  player.play("C");
+  ASSERT_EQ(elapsedWhileWaiting.size(), static_cast<std::size_t>(generator.elapsed));
+  for (std::size_t i = 0; i < elapsedWhileWaiting.size(); ++i) EXPECT_EQ(elapsedWhileWaiting[i], static_cast<int>(i));
+}
 
 TEST_F(TuneWaitTest, ReturnsWhenTheLastToneHasUnderTwoTicksLeft) {
   player.play("C");  // tone 262, silence 37

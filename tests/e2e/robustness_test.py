@@ -142,11 +142,11 @@ def test_vanished_terminal_ends_the_program(binary):
 
 
 def test_small_window_waits_for_the_size(binary):
-    with TmuxGame(binary, height=23) as game:
-        game.wait_text("80", timeout=5)
+    with TmuxGame(binary, width=80, height=19) as game:
+        game.wait_text("71×20", timeout=5)
         screen = "\n".join(game.text())
-        assert "23" in screen, screen
-        game.tmux("resize-window", "-x", "80", "-y", "24")
+        assert "80×19" in screen, screen
+        game.tmux("resize-window", "-x", "80", "-y", "20")
         game.wait_text("Текстовая ролевая игра", row=5)
 
 

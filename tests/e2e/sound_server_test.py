@@ -93,8 +93,10 @@ def killed_mid_tune(probe_binary, servers, path, tune="victory"):
 
 def restarted_between_tunes(probe_binary, servers, path, tune="victory"):
     """Kills the server at a prompt and starts it again, then plays the tune.
-    Returns the tones recorded and those cut (the first may lose the samples
-    a new stream drops at its start), with what the probe says of its device."""
+    Returns the tones recorded and those cut inside the tune, with what the
+    probe says of its device. The first and the last are left to the joins'
+    benchmark: a new stream may drop its first samples, and the recorder's
+    end races the device's close."""
     server = PATHS[path][0]
     probe = TuneProbe(probe_binary, servers, path)
     servers.end(server, signal.SIGKILL)
@@ -108,7 +110,8 @@ def restarted_between_tunes(probe_binary, servers, path, tune="victory"):
     spans = spans_of(recording.stop())
     lengths = [s[1] - s[0] for s in spans]
     ideal = tone_lengths(tune)
-    cut = [k for k, (got, want) in enumerate(zip(lengths, ideal)) if abs(got - want) > (200 if k == 0 else 2)]
+    inside = range(1, len(ideal) - 1)
+    cut = [k for k in inside if k < len(lengths) and abs(lengths[k] - ideal[k]) > 2]
     return len(spans), len(ideal), cut, device, lengths
 
 

@@ -73,6 +73,39 @@ def exe_of(pid):
         return None
 
 
+def processes_of(uid):
+    """The account's processes that still run (not the ones that ended and
+    wait for their parent)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/status" % entry) as f:
+                status = dict(line.split(":", 1) for line in f.read().splitlines() if ":" in line)
+        except OSError:
+            continue
+        if int(status["Uid"].split()[0]) == uid and not status["State"].strip().startswith("Z"):
+            found.append(int(entry))
+    return found
+
+
+def wchan_of(pid):
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            return f.read()
+    except OSError:
+        return "?"
+
+
+def cmdline_of(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
 def pss_kib(pid):
     try:
         with open("/proc/%d/smaps_rollup" % pid) as f:
@@ -147,6 +180,7 @@ class Server:
         self.agent = None
         self.user = None
         self.open_user = None  # an account with an empty password, made only as root
+        self.watch_user = None  # the watchers' account, made only as root
         self.made_users = []
         self.made_privsep = False
         self.log = []
@@ -161,20 +195,33 @@ class Server:
         with open(self.key + ".pub") as f:
             public_key = f.read()
 
-        if os.geteuid() == 0:
-            self.user = "lesossh%d" % (os.getpid() % 100000)
-            home = os.path.join(self.dir, "home")
-            subprocess.run([os.path.join(RECIPE, "add-play-account"), "--home", home, self.user],
-                           check=True, capture_output=True)
-            self.made_users.append(self.user)
-            self.open_user = "lesosshopen%d" % (os.getpid() % 100000)
-            made = subprocess.run([os.path.join(RECIPE, "add-play-account"), "--empty-password",
-                                   "--home", os.path.join(self.dir, "open"), self.open_user],
+        # The recipe's scripts and banner where the test accounts can read them.
+        self.session = os.path.join(self.dir, "play-session")
+        shutil.copy(os.path.join(RECIPE, "play-session"), self.session)
+        os.chmod(self.session, 0o755)
+        self.banner = os.path.join(self.dir, "banner")
+        shutil.copy(os.path.join(RECIPE, "banner"), self.banner)
+        os.chmod(self.banner, 0o644)
+
+        def add_account(name, *options):
+            done = subprocess.run([os.path.join(RECIPE, "add-play-account"), *options,
+                                   "--home", os.path.join(self.dir, name), name],
                                   check=True, capture_output=True, text=True)
-            self.made_users.append(self.open_user)
-            assert "EMPTY PASSWORD" in made.stdout, made.stdout
-            with open(os.path.join(home, ".ssh", "authorized_keys"), "w") as f:
-                f.write(public_key)
+            self.made_users.append(name)
+            return done.stdout
+
+        if os.geteuid() == 0:
+            suffix = os.getpid() % 100000
+            self.user = "lesossh%d" % suffix
+            add_account(self.user)
+            self.open_user = "lesosshopen%d" % suffix
+            assert "EMPTY PASSWORD" in add_account(self.open_user, "--empty-password")
+            self.watch_user = "lesosshwatch%d" % suffix
+            add_account(self.watch_user, "--watcher")
+            for user in (self.user, self.watch_user):
+                with open(os.path.join(self.dir, user, ".ssh", "authorized_keys"), "w") as f:
+                    f.write("restrict,pty " + public_key)
+            self.games_dirs = {u: os.path.join(self.dir, u, "games") for u in (self.user, self.open_user)}
             own = ["UsePAM no"]  # no PAM stack of this machine in the way
             if not os.path.isdir("/run/sshd"):
                 os.makedirs("/run/sshd", 0o755)
@@ -184,28 +231,45 @@ class Server:
             keys = os.path.join(self.dir, "authorized_keys")
             with open(keys, "w") as f:
                 f.write(public_key)
+            self.games_dirs = {self.user: os.path.join(self.dir, "games")}
+            os.mkdir(self.games_dirs[self.user])
             # The keys sit in a temporary directory below the world-writable /tmp.
             own = ["UsePAM no", "StrictModes no", "AuthorizedKeysFile %s" % keys]
 
         with open(os.path.join(RECIPE, "lesogoryevka.conf")) as f:
             recipe = f.read()
-        assert "Match User play" in recipe and "/usr/games/lesogoryevka" in recipe
+        for needed in ("Match User play\n", "Match User watch\n", "Match User play,watch\n",
+                       "/usr/games/lesogoryevka", "/usr/lib/lesogoryevka/play-session",
+                       "/var/lib/lesogoryevka/play/games", "/etc/ssh/lesogoryevka-banner"):
+            assert needed in recipe, needed
         self.alive = tuple(int(re.search(r"ClientAlive%s (\d+)" % k, recipe).group(1))
                            for k in ("Interval", "CountMax"))
+        self.per_address = int(re.search(r"--per-address (\d+)", recipe).group(1))
         if os.environ.get("LESO_SSH_RECIPE_ALIVE") != "1":
             self.alive = TEST_ALIVE
             recipe = re.sub(r"ClientAliveInterval \d+", "ClientAliveInterval %d" % TEST_ALIVE[0], recipe)
             recipe = re.sub(r"ClientAliveCountMax \d+", "ClientAliveCountMax %d" % TEST_ALIVE[1], recipe)
-        recipe = recipe.replace("/usr/games/lesogoryevka", self.game)
-        block = recipe[recipe.index("Match User play"):]
-        recipe = recipe.replace("Match User play", "Match User %s" % self.user)
+        recipe = (recipe.replace("/usr/games/lesogoryevka", self.game)
+                  .replace("/usr/lib/lesogoryevka/play-session", self.session)
+                  .replace("/etc/ssh/lesogoryevka-banner", self.banner))
+        play_block = recipe[recipe.index("Match User play\n"):recipe.index("Match User watch\n")]
+        watch_block = recipe[recipe.index("Match User watch\n"):recipe.index("Match User play,watch\n")]
+        shared = recipe[recipe.index("Match User play,watch\n"):]
+        head = recipe[:recipe.index("Match User play\n")]
+        blocks = [play_block.replace("Match User play", "Match User %s" % self.user)
+                  .replace("/var/lib/lesogoryevka/play/games", self.games_dirs[self.user])]
+        if self.watch_user:
+            blocks.append(watch_block.replace("Match User watch", "Match User %s" % self.watch_user)
+                          .replace("/var/lib/lesogoryevka/play/games", self.games_dirs[self.user]))
         if self.open_user:
-            # The same block for the open account, with the empty password allowed.
-            block = block.replace("Match User play", "Match User %s" % self.open_user)
-            for setting in ("PasswordAuthentication", "PermitEmptyPasswords"):
-                block = block.replace("%s no" % setting, "%s yes" % setting)
-            recipe += "\n" + block
-
+            # The play block for the open account, with the empty password allowed
+            # ahead of the shared block's refusal.
+            block = (play_block.replace("Match User play", "Match User %s" % self.open_user)
+                     .replace("/var/lib/lesogoryevka/play/games", self.games_dirs[self.open_user]))
+            blocks.append(block + "\tPasswordAuthentication yes\n\tPermitEmptyPasswords yes\n\n")
+        users = [u for u in (self.user, self.open_user, self.watch_user) if u]
+        blocks.append(shared.replace("Match User play,watch", "Match User %s" % ",".join(users)))
+        recipe = head + "".join(blocks)
         self.port = free_port()
         self.config = os.path.join(self.dir, "sshd_config")
         with open(self.config, "w") as f:
@@ -214,10 +278,16 @@ class Server:
                 "ListenAddress 127.0.0.1",
                 "HostKey %s" % host_key,
                 "PidFile none",
-                "AllowUsers %s" % " ".join(u for u in (self.user, self.open_user) if u),
+                "AllowUsers %s" % " ".join(users),
                 "LogLevel VERBOSE",
                 # Offered, so that only the forced command keeps it away.
                 "Subsystem sftp internal-sftp",
+                # A sanitizer build's leak check at exit stops the game with
+                # ptrace, and the SIGCONT that a hang-up sends the session
+                # can cancel that stop: a game that ended by its connection's
+                # end then spins for ever in the check. The other tests check
+                # the game for leaks.
+                "SetEnv ASAN_OPTIONS=detect_leaks=0",
             ] + own) + "\n" + recipe)
         with open(host_key + ".pub") as f:
             host_public = f.read().split()
@@ -242,8 +312,8 @@ class Server:
 
     def start(self):
         subprocess.run([self.sshd_path(), "-t", "-f", self.config], check=True)
-        self.sshd = subprocess.Popen([self.sshd_path(), "-D", "-e", "-f", self.config],
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        command = [self.sshd_path(), "-D", "-e", "-f", self.config]
+        self.sshd = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.PIPE, text=True)
         listening = threading.Event()
 
@@ -262,29 +332,48 @@ class Server:
                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL)
 
-    def ssh(self, *args, user=None, key=True):
+    def ssh(self, *args, user=None, key=True, source=None):
         login = ["-i", self.key, "-o", "IdentitiesOnly=yes"] if key else [
             "-o", "PubkeyAuthentication=no", "-o", "PreferredAuthentications=none,password,keyboard-interactive"]
-        return ["ssh", "-F", "/dev/null", "-p", str(self.port), *login, "-o", "BatchMode=yes",
+        bind = ["-b", source] if source else []
+        return ["ssh", "-F", "/dev/null", "-p", str(self.port), *login, *bind, "-o", "BatchMode=yes",
                 "-o", "UserKnownHostsFile=%s" % self.known_hosts, "-o", "StrictHostKeyChecking=yes",
                 "-o", "LogLevel=ERROR", *args, "%s@127.0.0.1" % (user or self.user)]
 
     def games(self):
+        return [p for p in self.program_runs() if b"--watch" not in cmdline_of(p)]
+
+    def watchers(self):
+        return [p for p in self.program_runs() if b"--watch" in cmdline_of(p)]
+
+    def program_runs(self):
         return [p for p in descendants(self.sshd.pid) if exe_of(p) == self.game]
+
+    def session_of(self, pid):
+        """pid and its ancestors up to, not with, the listening sshd."""
+        chain = []
+        while pid != self.sshd.pid and pid > 1:
+            chain.append(pid)
+            with open("/proc/%d/stat" % pid) as f:
+                stat = f.read()
+            pid = int(stat[stat.rindex(")") + 2:].split()[1])
+        return chain
+
+    def end_sessions(self):
+        """Every session's processes gone: the accounts can go."""
+        for pid in reversed(descendants(self.sshd.pid)):
+            wait_gone(pid, GUARD, lambda: kill_quietly(pid))
 
     def close(self):
         if self.sshd:
-            # Every session's processes are gone before the account goes:
-            # userdel refuses an account that still runs a process.
-            for pid in reversed(descendants(self.sshd.pid)):
-                wait_gone(pid, GUARD, lambda: kill_quietly(pid))
+            self.end_sessions()
             self.sshd.terminate()
             self.sshd.wait()
         if self.agent:
             self.agent.terminate()
             self.agent.wait()
         for user in self.made_users:
-            if subprocess.run(["userdel", user]).returncode != 0:
+            if subprocess.run(["userdel", user], capture_output=True).returncode != 0:
                 print("could not remove the test account %s" % user)
         # Another sshd (another run of this test, say) may need it still.
         if self.made_privsep and not any_sshd_running():
@@ -311,7 +400,7 @@ def new_game(server, before):
 
 
 def test_settings_for_the_accounts(server):
-    for user in (server.user, server.open_user):
+    for user in (server.user, server.open_user, server.watch_user):
         if user:
             check_settings(server, server.effective(user), empty_password=user == server.open_user)
 
@@ -424,12 +513,19 @@ def ended_client_game(server, how):
         client.end()
 
 
+def openssh_major():
+    version = subprocess.run([Server.sshd_path(), "-V"], capture_output=True, text=True).stderr
+    found = re.search(r"OpenSSH_(\d+)", version)
+    return int(found.group(1)) if found else 0
+
+
 def alive_timeout(server):
-    """When sshd drops a client that answers no probe: OpenSSH 9.2 does it
-    after 2 x ClientAliveInterval x (ClientAliveCountMax + 1), measured, not
-    after the Interval x CountMax its manual gives."""
+    """When sshd drops a client that answers no probe, as measured: OpenSSH
+    9.2 after 2 x ClientAliveInterval x (ClientAliveCountMax + 1), not after
+    the Interval x CountMax its manual gives; OpenSSH 10 after Interval x
+    (CountMax + 1)."""
     interval, count = server.alive
-    return 2 * interval * (count + 1)
+    return (1 if openssh_major() >= 10 else 2) * interval * (count + 1)
 
 
 def seconds(took):
@@ -444,8 +540,8 @@ def test_a_killed_client_ends_its_game(server):
 
 def test_a_frozen_client_ends_its_game(server):
     took = ended_client_game(server, signal.SIGSTOP)
-    print("  frozen client: its game ended %s after the stop (ClientAliveInterval %d, CountMax %d: %d s)"
-          % (seconds(took), server.alive[0], server.alive[1], alive_timeout(server)))
+    print("  frozen client: its game ended %s after the stop (OpenSSH %d, ClientAliveInterval %d, CountMax %d: %d s)"
+          % (seconds(took), openssh_major(), server.alive[0], server.alive[1], alive_timeout(server)))
     assert took is not None and took <= alive_timeout(server) + server.alive[0], seconds(took)
 
 
@@ -454,8 +550,9 @@ def test_fifty_sessions_reach_the_title(server):
     clients = []
     try:
         while len(clients) < SESSIONS:
-            batch = [PtyProgram(server.ssh("-t"), client_env())
-                     for _ in range(min(BATCH, SESSIONS - len(clients)))]
+            # Each from an address of its own, under the per-address limit.
+            batch = [PtyProgram(server.ssh("-t", source="127.0.1.%d" % (len(clients) + i + 1)), client_env())
+                     for i in range(min(BATCH, SESSIONS - len(clients)))]
             clients += batch
             for client in batch:
                 client.wait_for(TITLE)
@@ -472,6 +569,226 @@ def test_fifty_sessions_reach_the_title(server):
             client.end()
 
 
+def refused_session(server, command, needle):
+    """A session that must end at once with a one-line refusal in its
+    terminal, and start no game."""
+    before = set(server.games())
+    client = PtyProgram(command, client_env())
+    try:
+        client.wait_for(needle)
+        try:
+            client.wait_until(lambda: False, "the end of the session")
+        except AssertionError as ended:
+            assert "ended before" in str(ended), ended
+        _, status = os.waitpid(client.pid, 0)
+        assert os.waitstatus_to_exitcode(status) == 1, "status %r" % status
+        assert TITLE not in client.output, "a game started"
+    finally:
+        os.close(client.master)
+    assert not [p for p in server.games() if p not in before], "a game process for a refused session"
+
+
+def test_the_fifth_session_from_one_address_is_refused(server):
+    address, other = "127.0.0.9", "127.0.0.10"
+    clients = []
+    try:
+        for _ in range(server.per_address):
+            clients.append(PtyProgram(server.ssh("-t", source=address), client_env()))
+            clients[-1].wait_for(TITLE)
+        refused_session(server, server.ssh("-t", source=address),
+                        b"At most %d games at once from one address" % server.per_address)
+        # Another address still plays.
+        clients.append(PtyProgram(server.ssh("-t", source=other), client_env()))
+        clients[-1].wait_for(TITLE)
+    finally:
+        for client in clients:
+            client.end()
+
+
+def test_mosh_is_told_to_use_plain_ssh(server):
+    # What mosh's ssh step asks for: a terminal and mosh-server.
+    refused_session(server, server.ssh("-tt") + ["--", "mosh-server", "new", "-s", "-c", "256", "-l",
+                                                  "LANG=C.UTF-8"],
+                    b"mosh is not offered here: play over plain ssh (ssh -t).")
+
+
+def test_the_banner_says_how_to_get_in(server):
+    command = [a if a != "LogLevel=ERROR" else "LogLevel=INFO" for a in server.ssh("-T", key=False)]
+    denied = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=GUARD,
+                            env=client_env())
+    assert denied.returncode == 255, denied
+    with open(os.path.join(RECIPE, "banner"), "rb") as f:
+        banner = f.read()
+    assert banner.strip() in denied.stderr.replace(b"\r\n", b"\n"), denied.stderr
+    assert b"ssh -t watch@" in banner and b"public key" in banner
+
+
+class PrivateLog:
+    """A program in a mount namespace of its own whose /dev/log is a socket
+    of the test's, so that its log lines are caught and the host's log is
+    left alone; only what the program needs of /dev is there."""
+
+    SCRIPT = """set -e
+mount --make-rprivate /
+mount --rbind /dev "$1"
+mount -t tmpfs -o mode=755 tmpfs /dev
+for n in null zero full random urandom; do touch /dev/$n; mount --bind "$1/$n" /dev/$n; done
+ln -s "$2" /dev/log
+shift 2
+exec "$@"
+"""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.path = os.path.join(folder, "log")
+        self.devices = os.path.join(folder, "dev")
+        os.mkdir(self.devices)
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        self.sock.bind(self.path)
+        self.lines = []
+
+    def command(self, argv):
+        return ["unshare", "--mount", "sh", "-c", self.SCRIPT, "sh", self.devices, self.path] + argv
+
+    def wait(self, needle):
+        while not any(needle in line for line in self.lines):
+            ready, _, _ = select.select([self.sock], [], [], GUARD)
+            assert ready, "no log line with %r in %r" % (needle, self.lines)
+            self.lines.append(self.sock.recv(4096).decode("utf-8", "replace"))
+        return [line for line in self.lines if needle in line]
+
+    def close(self):
+        self.sock.close()
+
+
+def session_env(address):
+    return client_env(SSH_CONNECTION="%s 50000 127.0.0.1 22" % address)
+
+
+def test_every_game_logs_its_start_and_end(server):
+    """play-session as sshd runs it, with the game's log caught."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        print("  (not root: the games' log lines cannot be caught apart from the host's log)")
+        return
+    folder = tempfile.mkdtemp(prefix="leso-log-")
+    log = PrivateLog(folder)
+    games = os.path.join(folder, "games")
+    os.mkdir(games)
+    session = log.command([server.session, "--game", server.game, "--games", games])
+    try:
+        player = PtyProgram(session, session_env("203.0.113.7"))
+        try:
+            player.wait_for(TITLE)
+            log.wait("game start: account=root from=203.0.113.7")
+            for line, needle in ((b"", "Введите ваше имя"), ("Иван".encode(), "[n]начать игру"),
+                                 (b"n", "Сделано ходов"), (b"e", "ты уверен(y/n)?"), (b"y", None)):
+                os.write(player.master, line + b"\r")
+                if needle:
+                    player.wait_for(needle.encode())
+            ended = log.wait("game end: account=root from=203.0.113.7 ending=quit moves=1 ")
+            assert re.search(r"lesogoryevka\[\d+\]: game end: .* duration=\d+s$", ended[0]), ended
+        finally:
+            player.end()
+        # A client that goes away mid-game: the game's end is logged too.
+        player = PtyProgram(session, session_env("203.0.113.8"))
+        player.wait_for(TITLE)
+        log.wait("game start: account=root from=203.0.113.8")
+        os.close(player.master)  # the terminal hangs up
+        log.wait("from=203.0.113.8 ending=hangup moves=0 ")
+        os.waitpid(player.pid, 0)
+        recordings = [n for n in os.listdir(games) if n.endswith(".cast")]
+        assert len(recordings) == 2, recordings
+    finally:
+        log.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_the_host_ceiling_refuses_with_a_message(server):
+    """play-session's ceiling for the whole host, here 2, from two addresses."""
+    folder = tempfile.mkdtemp(prefix="leso-ceiling-")
+    clients = []
+    try:
+        session = [server.session, "--game", server.game, "--games", folder, "--ceiling", "2"]
+        for address in ("198.51.100.1", "198.51.100.2"):
+            clients.append(PtyProgram(session, session_env(address)))
+            clients[-1].wait_for(TITLE)
+        full = PtyProgram(session, session_env("198.51.100.3"))
+        try:
+            full.wait_for(b"All 2 places for games on this host are taken: try again later.")
+            assert TITLE not in full.output
+        finally:
+            full.end()
+        # A place comes free when a game ends (end() waits for that).
+        clients.pop(0).end()
+        clients.append(PtyProgram(session, session_env("198.51.100.3")))
+        clients[-1].wait_for(TITLE)
+    finally:
+        for client in clients:
+            client.end()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_a_watcher_sees_a_live_game_and_cannot_type_into_it(server):
+    if not server.watch_user:
+        print("  (not root: no watch account)")
+        return
+    before = set(server.games())
+    play = server.ssh("-t")
+    watch = server.ssh("-t", user=server.watch_user)
+    with TmuxGame(play[0], args=play[1:]) as player, TmuxGame(watch[0], args=watch[1:], height=24) as watcher:
+        start_game(player, name="Зритель")
+        pid = new_game(server, before)
+        watcher.wait_text("Зритель")
+        watchers = server.watchers()
+        assert len(watchers) == 1, watchers
+        watcher_kib = sum(pss_kib(p) for p in server.session_of(watchers[0]))
+        watcher_own = pss_kib(watchers[0])
+        watcher.line("1")
+        # A window of 24 rows: rows 1 to 24 of the game, as the player's own would show.
+        watcher.wait_text("Сделано ходов 0 ", row=23)
+        player.line("w")
+        player.wait_text("Сделано ходов 1 ", row=23)
+        watcher.wait_text("Сделано ходов 1 ", row=23)
+        # Lines typed at the watcher reach no game: only the player's count.
+        watcher.line("d")
+        watcher.line("e")
+        player.line("d")
+        player.wait_text("Сделано ходов 2 ", row=23)
+        watcher.wait_text("Сделано ходов 2 ", row=23)
+        assert "ты уверен" not in "".join(player.text()) + "".join(watcher.text())
+        watcher.keys("q")
+        watcher.wait_text("Зритель")
+        watcher.keys("q")
+        status, _ = watcher.wait_exit()
+        assert status == 0, "the watcher ended with %d" % status
+        assert os.path.exists("/proc/%d" % pid), "the watched game ended"
+    print("  one watcher: %d KiB PSS (the watcher %d KiB, its sshd the rest)" % (watcher_kib, watcher_own))
+
+
+def test_remove_play_account_leaves_nothing(server):
+    if os.geteuid() != 0:
+        print("  (not root: no accounts to remove)")
+        return
+    remove = os.path.join(RECIPE, "remove-play-account")
+    # Not an account of the recipe's: refused, and left as it was.
+    refused = subprocess.run([remove, "root"], capture_output=True, text=True)
+    assert refused.returncode != 0 and "not an account that add-play-account made" in refused.stderr, refused
+    server.end_sessions()
+    for user in list(server.made_users):
+        # A game whose session has gone ends by itself, reparented away from sshd.
+        for pid in processes_of(pwd.getpwnam(user).pw_uid):
+            if wait_gone(pid, GUARD) is None:
+                raise AssertionError("process %d of %s outlived its session: %r, waiting in %s"
+                                     % (pid, user, cmdline_of(pid), wchan_of(pid)))
+        home = pwd.getpwnam(user).pw_dir
+        done = subprocess.run([remove, user], capture_output=True, text=True)
+        assert done.returncode == 0, done
+        server.made_users.remove(user)
+        assert subprocess.run(["getent", "passwd", user], capture_output=True).returncode == 2, user
+        assert subprocess.run(["getent", "group", user], capture_output=True).returncode == 2, user
+        assert not os.path.exists(home), home
+
+
 TESTS = [
     test_settings_for_the_accounts,
     test_play_to_the_village_and_leave,
@@ -480,6 +797,13 @@ TESTS = [
     test_a_killed_client_ends_its_game,
     test_a_frozen_client_ends_its_game,
     test_fifty_sessions_reach_the_title,
+    test_the_fifth_session_from_one_address_is_refused,
+    test_mosh_is_told_to_use_plain_ssh,
+    test_the_banner_says_how_to_get_in,
+    test_every_game_logs_its_start_and_end,
+    test_the_host_ceiling_refuses_with_a_message,
+    test_a_watcher_sees_a_live_game_and_cannot_type_into_it,
+    test_remove_play_account_leaves_nothing,
 ]
 
 

@@ -3,10 +3,12 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "console/glyphs.h"
+#include "console/utf8.h"
 
 namespace terminal::emulator {
 
@@ -52,6 +54,18 @@ std::string utf8(std::uint32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
   return out;
+}
+
+// The code point each code-page byte shows as.
+std::uint32_t codePointOf(std::uint8_t ch) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> out{};
+    for (std::size_t b = 0; b < out.size(); ++b) {
+      out[b] = console::utf8::decodeFirst(console::glyphs::utf8Of(static_cast<std::uint8_t>(b))).codePoint;
+    }
+    return out;
+  }();
+  return table[ch];
 }
 
 std::string hex(std::uint32_t code) {
@@ -105,10 +119,17 @@ struct Callbacks {
 
 namespace {
 
-const VTermScreenCallbacks kScreenCallbacks = {
-    Callbacks::damage, Callbacks::moverect, nullptr, Callbacks::settermprop, nullptr,
-    nullptr,           Callbacks::pushline, nullptr,
-};
+// Named, not positional: libvterm's releases add callbacks to the struct.
+VTermScreenCallbacks screenCallbacks() {
+  VTermScreenCallbacks callbacks{};
+  callbacks.damage = Callbacks::damage;
+  callbacks.moverect = Callbacks::moverect;
+  callbacks.settermprop = Callbacks::settermprop;
+  callbacks.sb_pushline = Callbacks::pushline;
+  return callbacks;
+}
+
+const VTermScreenCallbacks kScreenCallbacks = screenCallbacks();
 
 }  // namespace
 
@@ -129,7 +150,7 @@ void EmulatedTerminal::feed(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
-std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCaps& caps) {
+std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCaps& caps, int viewRows, int viewCols) {
   std::string out;
   int reported = 0;
   auto report = [&](const std::string& line) {
@@ -140,7 +161,7 @@ std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCa
     for (int col = 1; col <= kCols; ++col) {
       const Cell& cell = screen.at(row, col);
       auto index = static_cast<std::size_t>((row - 1) * kCols + col - 1);
-      if (checked_ && !dirty_[index] && checkedGrid_[index] == cell) continue;
+      if (checkedView_ == std::pair{viewRows, viewCols} && !dirty_[index] && checkedGrid_[index] == cell) continue;
       VTermScreenCell shown{};
       vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &shown);
       auto fg = static_cast<std::size_t>(foregroundOf(cell.attr));
@@ -150,10 +171,20 @@ std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCa
                            : caps.foregroundColor[fg] == caps.backgroundColor[bg] && !caps.foregroundBold[fg];
       bool blank = console::glyphs::isBlank(cell.ch) || sameColor;
 
-      std::string text = shown.chars[0] == 0 ? " " : utf8(shown.chars[0]);
-      if (shown.chars[0] != 0 && shown.chars[1] != 0) text += "+";
-      std::string expected = blank ? " " : std::string{console::glyphs::utf8Of(cell.ch)};
-      if (text != expected) report(at(row, col) + "text \"" + text + "\", expected \"" + expected + "\"");
+      if (row > viewRows || col > viewCols) {
+        if (shown.chars[0] > ' ' || !VTERM_COLOR_IS_DEFAULT_BG(&shown.bg)) {
+          std::string text = utf8(shown.chars[0]) + (shown.chars[1] != 0 ? "+" : "");
+          report(at(row, col) + "outside the view: \"" + text + "\" on " + hex(colorCode(shown.bg, false)));
+        }
+        continue;
+      }
+      // Compared as code points; the texts are made only for a report.
+      const std::uint32_t shownChar = shown.chars[0] == 0 ? ' ' : shown.chars[0];
+      const std::uint32_t expectedChar = blank ? ' ' : codePointOf(cell.ch);
+      if (shownChar != expectedChar || (shown.chars[0] != 0 && shown.chars[1] != 0)) {
+        std::string text = utf8(shownChar) + (shown.chars[0] != 0 && shown.chars[1] != 0 ? "+" : "");
+        report(at(row, col) + "text \"" + text + "\", expected \"" + utf8(expectedChar) + "\"");
+      }
 
       std::uint32_t background = colorCode(shown.bg, false);
       if (background != caps.backgroundColor[bg]) {
@@ -174,7 +205,7 @@ std::string EmulatedTerminal::differences(const Screen& screen, const TerminalCa
     }
   }
 
-  checked_ = true;
+  checkedView_ = {viewRows, viewCols};
   dirty_.fill(false);
   checkedGrid_ = screen.cells();
 

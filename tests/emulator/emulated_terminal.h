@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen.h"
 #include "terminal/terminal_caps.h"
@@ -49,7 +50,10 @@ class EmulatedTerminal {
   // directly.
   // After the first call only the cells that changed in the grid or in the
   // emulator since the last call are looked at again: the others agreed.
-  std::string differences(const Screen& screen, const TerminalCaps& caps);
+  // A view of `viewRows` x `viewCols` compares only those; the cells outside
+  // it must be blank in the terminal's own background.
+  std::string differences(const Screen& screen, const TerminalCaps& caps, int viewRows = Screen::kRows,
+                          int viewCols = Screen::kCols);
 
   // Leaves the emulator in a state the presenter cannot know: colours and
   // attributes, cursor place, look and visibility, text and erasures.
@@ -67,7 +71,7 @@ class EmulatedTerminal {
   // and the grid as it was then.
   std::array<bool, Screen::kRows * Screen::kCols> dirty_{};
   std::array<Cell, Screen::kRows * Screen::kCols> checkedGrid_{};
-  bool checked_ = false;
+  std::pair<int, int> checkedView_{0, 0};  // the view of the last check; {0, 0} before the first
 
   friend struct Callbacks;
 };

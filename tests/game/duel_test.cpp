@@ -117,7 +117,9 @@ TEST_F(Duel, VictoryShowsTheLastBoutBeforeClearing) {
 TEST_F(Duel, WrongLettersRepeatOnlyTheirQuestion) {
   EXPECT_EQ(fight({"G", "word", "", "g", "x", "T", "t"}), 1);
   ASSERT_EQ(io.promptScreens().size(), 8u);
-  const struct { int row, col; } asked[] = {{7, 27}, {7, 27}, {7, 27}, {7, 27}, {8, 28}, {8, 28}, {8, 28}, {7, 27}};
+  const struct {
+    int row, col;
+  } asked[] = {{7, 27}, {7, 27}, {7, 27}, {7, 27}, {8, 28}, {8, 28}, {8, 28}, {7, 27}};
   for (std::size_t i = 0; i < 8; ++i) {
     EXPECT_EQ(promptScreen(i).cursorRow(), asked[i].row) << "line " << i;
     EXPECT_EQ(promptScreen(i).cursorCol(), asked[i].col) << "line " << i;

@@ -1,6 +1,7 @@
 #include "game/hunger_backpack.h"
 
 #include "tests/game/game_fixture.h"
+#include "tests/support/test_name.h"
 
 namespace game {
 namespace {
@@ -43,7 +44,10 @@ TEST_P(HungerThresholds, StatusRowWarning) {
 INSTANTIATE_TEST_SUITE_P(Levels, HungerThresholds,
                          ::testing::Values(ThresholdCase{100, "", 0}, ThresholdCase{101, "Голоден", 14},
                                            ThresholdCase{130, "Голоден", 14}, ThresholdCase{131, "Сильно голоден", 4},
-                                           ThresholdCase{150, "Сильно голоден", 4}));
+                                           ThresholdCase{150, "Сильно голоден", 4}),
+                         [](const ::testing::TestParamInfo<ThresholdCase>& param) {
+                           return "hunger_" + std::to_string(static_cast<int>(param.param.hungerAfterLine));
+                         });
 
 TEST_F(Hunger, StarvesAbove150) {
   EXPECT_EQ(runHungry(150, {""}), 0);
@@ -130,7 +134,10 @@ TEST_P(EatingQuestion, OnlyASmallYEats) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, EatingQuestion,
                          ::testing::Values(EatCase{"y", true}, EatCase{"n", false}, EatCase{"", false},
-                                           EatCase{"Y", false}, EatCase{"yes", false}));
+                                           EatCase{"Y", false}, EatCase{"yes", false}),
+                         [](const ::testing::TestParamInfo<EatCase>& param) {
+                           return testing_support::testName(param.param.answer);
+                         });
 
 TEST_F(Backpack, EatingAt150SavesThePlayer) {
   EXPECT_EQ(runWithPlate(1, 1, 150, {"i", "y", "", ""}), 1);

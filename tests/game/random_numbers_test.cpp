@@ -1,6 +1,7 @@
 #include "game/random_numbers.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/test_name.h"
 
 #include <cstdint>
 #include <vector>
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReseedCase{"00:00:00.00", {0, 0, 0, 0}, 0x000000, 12820163, 6000250, 0.7641412615776062f},
                       ReseedCase{"12:00:00.00", {12, 0, 0, 0}, 0x58E500, 9236419, 8625018, 0.5505334734916687f},
                       // 86399.99 is held as 86399.9921875 in single precision.
-                      ReseedCase{"23:59:59.99", {23, 59, 59, 99}, 0x570A00, 6717635, 8054906, 0.4004022479057312f}));
+                      ReseedCase{"23:59:59.99", {23, 59, 59, 99}, 0x570A00, 6717635, 8054906, 0.4004022479057312f}),
+    [](const ::testing::TestParamInfo<ReseedCase>& param) { return testing_support::testName(param.param.time); });
 
 TEST(RandomNumbers, ReseedingKeepsTheLowByte) {
   RandomNumbers random;

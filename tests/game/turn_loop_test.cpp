@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include "tests/game/game_fixture.h"
+#include "tests/support/test_name.h"
 
 namespace game {
 namespace {
@@ -23,6 +24,15 @@ TEST_F(TurnLoop, GameStartDrawsTheMapTwice) {
   EXPECT_EQ(screen().cursorCol(), 10);
   EXPECT_EQ(game.state.health, 10);
   EXPECT_EQ(game.state.moves, 0);
+}
+
+TEST_F(TurnLoop, ToldOfEveryCommandPromptAndNoOtherPrompt) {
+  // The prompts: title, name, menu, three commands, the help's Enter, one
+  // command more; the help's own prompt is not a command prompt.
+  std::vector<std::pair<float, float>> told;
+  game.atCommandPrompt = [&told](const GameState& s) { told.emplace_back(s.playerRow, s.playerCol); };
+  EXPECT_EQ(runProgram({"", "Вася"_cp866, "n", "w", "d", "?", ""}), 1);
+  EXPECT_EQ(told, (std::vector<std::pair<float, float>>{{5, 6}, {4, 6}, {4, 7}, {4, 7}}));
 }
 
 TEST_F(TurnLoop, EveryLineCostsAMove) {
@@ -102,7 +112,10 @@ TEST_P(ExitQuestion, OnlyASmallYStops) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestion,
                          ::testing::Values(ExitCase{"y", 0, 2}, ExitCase{"Y", 1, 3}, ExitCase{"", 1, 3},
-                                           ExitCase{"yes", 1, 3}, ExitCase{"n", 1, 3}));
+                                           ExitCase{"yes", 1, 3}, ExitCase{"n", 1, 3}),
+                         [](const ::testing::TestParamInfo<ExitCase>& param) {
+                           return testing_support::testName(param.param.answer);
+                         });
 
 TEST_F(TurnLoop, ExitAnswerStaysUntilTheNextQuestion) {
   EXPECT_EQ(runTurns({"e", "n", "w", "e", "y"}), 0);

@@ -235,8 +235,8 @@ TEST(KeyDecoderTable, ReportsAndPasteMarkersYieldNothing) {
 // Strings a terminal sends (titles, colour and status reports) never become
 // typed text: the line typed after one is exactly what was typed.
 TEST(KeyDecoderTable, TerminalStringsYieldNothing) {
-  const std::string a4095(KeyDecoder::kMaxControlString - 1, 'a');
-  const std::string a4096(KeyDecoder::kMaxControlString, 'a');
+  const std::string long5k(5000, 'a');
+  const std::string long10k(10000, 'b');
   expectDecodes({
       {"\x1b]0;title\x07" "d\r", {charKey('d'), k(KeyCode::Enter)}},         // OSC ... BEL
       {"\x1b]0;title\x1b\\" "d\r", {charKey('d'), k(KeyCode::Enter)}},      // OSC ... ST
@@ -247,13 +247,19 @@ TEST(KeyDecoderTable, TerminalStringsYieldNothing) {
       {"\x1b^private\x07" "x", {charKey('x')}},                                // PM
       {"\x1bXsos text\x1b\\" "x", {charKey('x')}},                            // SOS
       {"\x1b]0;title", {}},                                                     // never ended
-      // cut off: a control byte or an Esc that does not begin ST counts anew
-      {"\x1b]0;tit\rd", {k(KeyCode::Enter), charKey('d')}},
+      // control bytes inside are ignored, as terminals do
+      {"\x1b]12;rgb:11\x01\x02/22/33\x07" "x", {charKey('x')}},
+      {"\x1b]0;tit\rd", {}},
+      {"\x1b]0;t\r\n\t\x7fitle\x07" "x", {charKey('x')}},
+      // CAN and SUB cancel it; Ctrl+C and an Esc that does not begin ST
+      // end it and count anew
+      {"\x1b]0;tit\x18" "x", {charKey('x')}},
+      {"\x1bPtit\x1a" "x", {charKey('x')}},
       {"\x1b]0;tit\x03", {k(KeyCode::Break)}},
       {"\x1b]0;tit\x1b[Dd", {k(KeyCode::Left), charKey('d')}},
-      // the cap
-      {"\x1b]" + a4095 + "\x07" "b", {charKey('b')}},
-      {"\x1b]" + a4096 + "bc", {k(KeyCode::NoFunction), charKey('b'), charKey('c')}},
+      // swallowed whole whatever its length
+      {"\x1b]0;" + long5k + "\x07" "b", {charKey('b')}},
+      {"\x1bP" + long10k + "\x1b\\" "c", {charKey('c')}},
   });
 }
 
@@ -414,6 +420,23 @@ TEST_F(KeyDecoderTimeout, ATerminalStringOutlastsAPause) {
   feed("\x1b]0;ti");
   decoder.clear();
   EXPECT_EQ(describe(feed("tle")), "Char(0x74) Char(0x6C) Char(0x65)");
+}
+
+// While the terminal owes an answer, its Esc may come alone and the rest a
+// while later (a slow line): the pending bytes wait kReplyWaitMs, so the
+// answer is still one report and types nothing.
+TEST_F(KeyDecoderTimeout, AnAnswerSplitAfterItsEscWaitsLongerWhileOneIsOwed) {
+  EXPECT_EQ(decoder.waitMs(), KeyDecoder::kEscTimeoutMs);
+  decoder.expectReply(true);
+  EXPECT_EQ(describe(feed("\x1b")), "(nothing)");
+  EXPECT_TRUE(decoder.waitingForMore());
+  EXPECT_EQ(decoder.waitMs(), KeyDecoder::kReplyWaitMs);
+  EXPECT_EQ(describe(feed("]12;rgb:1111/2222/3333")), "(nothing)");
+  EXPECT_EQ(describe(feed("\x1b")), "(nothing)");
+  EXPECT_EQ(describe(feed("\\a")), "Char(0x61)");
+  EXPECT_EQ(decoder.nextReport(), "]12;rgb:1111/2222/3333");
+  decoder.expectReply(false);
+  EXPECT_EQ(decoder.waitMs(), KeyDecoder::kEscTimeoutMs);
 }
 
 TEST(KeyDecoderPaste, ThousandsOfBytesComeThroughInOrder) {

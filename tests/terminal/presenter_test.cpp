@@ -7,6 +7,7 @@
 
 #include "console/cp866.h"
 #include "tests/support/escaped_bytes.h"
+#include "tests/support/test_name.h"
 #include "tests/terminal/terminfo_entry.h"
 
 namespace terminal {
@@ -326,7 +327,10 @@ TEST_P(PresenterOn, APlayerStepCostsAFewDozenBytes) {
   EXPECT_LE(step.size(), 50u) << visible(step);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOn, ::testing::Values("xterm-256color", "tmux-256color"));
+INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOn, ::testing::Values("xterm-256color", "tmux-256color"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           return testing_support::testName(param.param);
+                         });
 
 }  // namespace
 }  // namespace terminal

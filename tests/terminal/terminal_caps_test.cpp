@@ -7,6 +7,9 @@
 
 #include "tests/terminal/terminfo_entry.h"
 
+#include <curses.h>
+#include <term.h>
+
 namespace terminal {
 
 using console::CursorShape;
@@ -104,6 +107,56 @@ TEST(TerminalCaps, CursorAddressesAndShapesComeFromTheEntry) {
   EXPECT_FALSE(caps.bottomRightScrolls);
 }
 
+// The cursor tables are what the database's own expansion gives, whether a
+// pattern is expanded here (text, %i, %p1, %p2, %d) or by the database.
+TEST(TerminalCaps, CursorTablesAreTheDatabasesExpansions) {
+  const char* const patterns[] = {
+      "\x1b[%i%p1%d;%p2%dH",
+      "\x1b[%p1%d;%p2%dH",
+      "%p2%d,%p1%d%%x",
+      "\x1b[%i%p1%d;%p2%d;%p1%dH",
+      "\x1b=%p1%' '%+%c%p2%' '%+%c",
+      "\x1b[%i%d;%dH",
+      "\x1b[%p1%02d;%p2%03dH",
+      "\x1b[%p1%dX",
+      "%p1%i%d;%p2%d",
+      "%p1%d;%p3%d;%p2%dH",
+  };
+  for (const char* pattern : patterns) {
+    TerminfoEntry entry;
+    entry.name = "plain";
+    entry.strings.emplace("cup", pattern);
+    entry.strings.emplace("cuf", pattern);
+    entry.strings.emplace("cud", pattern);
+    std::string error;
+    auto caps = interpretTerminfoEntry(entry, {"plain", {}}, error);
+    ASSERT_TRUE(caps) << pattern << ": " << error;
+    for (int row = 1; row <= console::Screen::kRows; ++row) {
+      for (int col = 1; col <= console::Screen::kCols; ++col) {
+        ASSERT_EQ(caps->cursorTo(row, col), tiparm(pattern, row - 1, col - 1, 0, 0, 0, 0, 0, 0, 0))
+            << pattern << " at " << row << "," << col;
+      }
+    }
+    for (int n = 1; n < console::Screen::kCols; ++n)
+      ASSERT_EQ(caps->cursorRight[n], tiparm(pattern, n, 0, 0, 0, 0, 0, 0, 0, 0)) << pattern;
+    for (int n = 1; n < console::Screen::kRows; ++n)
+      ASSERT_EQ(caps->cursorDown[n], tiparm(pattern, n, 0, 0, 0, 0, 0, 0, 0, 0)) << pattern;
+  }
+}
+
+// A pattern that names parameters past the two of a cursor address gets 0
+// for them, the same at every expansion.
+TEST(TerminalCaps, ParametersPastTheSecondAreZero) {
+  TerminfoEntry entry;
+  entry.name = "third";
+  entry.strings.emplace("cup", "%p1%d;%p3%d;%p9%d;%p2%dH");
+  std::string error;
+  auto caps = interpretTerminfoEntry(entry, {"third", {}}, error);
+  ASSERT_TRUE(caps) << error;
+  EXPECT_EQ(caps->cursorTo(3, 4), "2;0;0;3H");
+  EXPECT_EQ(caps->addressOf(2, 3), caps->addressOf(2, 3));
+}
+
 TEST(TerminalCaps, ScreenHasNoCursorShape) {
   LOAD_ENTRY_OR_SKIP(caps, "screen");
   EXPECT_TRUE(caps.cursorShape[0].empty());
@@ -133,13 +186,12 @@ TEST(TerminalCaps, KeypadModeAndCursorColourWhereTheTerminalTakesThem) {
     const char* keypadOn;
     const char* keypadOff;
     bool cursorColour;  // only where the sequences cannot show as text
-    const char* cursorReset = "\x1b]112\a";
   };
   const Case cases[] = {
       {"xterm-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
       {"xterm", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
       {"tmux-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
-      {"rxvt-unicode-256color", "\x1b=", "\x1b>", true, ""},  // ignores the reset
+      {"rxvt-unicode-256color", "\x1b=", "\x1b>", false},  // answers no cursor colour question
       {"screen", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", false},
       {"linux", "", "", false},
       {"vt220", "", "", false},
@@ -151,7 +203,6 @@ TEST(TerminalCaps, KeypadModeAndCursorColourWhereTheTerminalTakesThem) {
     EXPECT_EQ(caps->keypadOn, c.keypadOn) << c.term;
     EXPECT_EQ(caps->keypadOff, c.keypadOff) << c.term;
     EXPECT_EQ(caps->cursorColorOn, c.cursorColour ? "\x1b]12;rgb:aa/aa/aa\a" : "") << c.term;
-    EXPECT_EQ(caps->cursorColorOff, c.cursorColour ? c.cursorReset : "") << c.term;
     EXPECT_EQ(caps->cursorColorQuery, c.cursorColour ? "\x1b]12;?\a" : "") << c.term;
   }
 }
@@ -188,6 +239,31 @@ TEST(TerminalCaps, PatternsWithStringParametersAreTakenAsAbsent) {
   }
   entry.strings["cup"] = "\x1b[%i%p1%d;%p2%dH%%s";  // a literal percent sign before an s
   EXPECT_TRUE(interpretTerminfoEntry(entry, {}, error));
+}
+
+// The refusal names the TERM it was given, but nothing of it can act on the
+// player's terminal (a title set, a screen cleared), and a long one is cut.
+TEST(TerminalCaps, ARefusedTermIsNamedEscapedAndCut) {
+  struct Case {
+    std::string term;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"xterm\x1b]0;x\a", "«xterm\\x1B]0;x\\x07»"},
+      {std::string(2000, 'x'), "«" + std::string(64, 'x') + "…»"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(loadTerminalCaps({c.term, {}}, error));
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+    EXPECT_LT(error.size(), 300u) << error;
+  }
+  TerminfoEntry cursorless;
+  cursorless.name = "odd\x1b[2Jname";
+  std::string error;
+  EXPECT_FALSE(interpretTerminfoEntry(cursorless, {}, error));
+  EXPECT_NE(error.find("«odd\\x1B[2Jname»"), std::string::npos) << error;
 }
 
 TEST(TerminalCaps, RefusesUnknownAndCursorlessTerminals) {

@@ -46,8 +46,8 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
 constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
 constexpr std::string_view kCursorGrey = "\x1b]12;rgb:aa/aa/aa\a";
-constexpr std::string_view kCursorReset = "\x1b]112\a";
-constexpr auto kGuard = 20s;  // stops a hanging test; never a speed check
+constexpr std::string_view kShapeReset = "\x1b[2 q";  // Se: no shape was answered
+constexpr auto kGuard = 20s;                          // stops a hanging test; never a speed check
 
 using Clock = std::chrono::steady_clock;
 
@@ -88,8 +88,7 @@ class PtyChild {
   // Runs `body` in the child with TERM set, then closes the terminal the way
   // the program does; the body's result is the exit status.
   void start(int cols, int rows, const Body& body, Arrangement arrangement = Arrangement::SessionLeader) {
-    startOwning(
-        cols, rows, [body](std::unique_ptr<TtyTerminal>& terminal) { return body(*terminal); }, arrangement);
+    startOwning(cols, rows, [body](std::unique_ptr<TtyTerminal>& terminal) { return body(*terminal); }, arrangement);
   }
   // The same, with the body free to close the terminal itself.
   void startOwning(int cols, int rows, const OwningBody& body, Arrangement arrangement = Arrangement::SessionLeader) {
@@ -113,6 +112,13 @@ class PtyChild {
     char c;
     while (read(toChild_[0], &c, 1) < 0 && errno == EINTR) {
     }
+  }
+  // In the child: whether the parent's next step has come, without waiting.
+  bool parentSaid() {
+    pollfd fd{toChild_[0], POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0) return false;
+    char c;
+    return read(toChild_[0], &c, 1) == 1;
   }
   // In the parent.
   void tellChild() { note(toChild_[1]); }
@@ -285,7 +291,7 @@ void expectEndedBySignalWithTheTerminalHandedBack(PtyChild& one, int sig, std::s
   ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " status " << status;
   EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
   EXPECT_TRUE(canonical(one.modes())) << name(sig);
-  for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kCursorReset}) {
+  for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff, kShapeReset}) {
     EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
   }
 }
@@ -311,8 +317,10 @@ TEST_F(TtyTerminalTest, EndingSignalsHandTheTerminalBackAndStillEndTheProgram) {
   }
 }
 
-// The hand-back on a signal writes what goes out at once and never waits
-// for a terminal whose output is stopped (XOFF, Scroll Lock).
+// The hand-back on a signal never waits long for a terminal whose output is
+// stopped (XOFF, Scroll Lock): once its wait runs out, the output the
+// terminal has not taken is dropped and the bytes that hand it back go out
+// in its place, so that the terminal is as it was when output resumes.
 TEST_F(TtyTerminalTest, HandBackOnASignalDoesNotWaitForStoppedOutput) {
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
     PtyChild one;
@@ -320,15 +328,20 @@ TEST_F(TtyTerminalTest, HandBackOnASignalDoesNotWaitForStoppedOutput) {
       terminal.present(readyScreen());
       tcflow(STDOUT_FILENO, TCOOFF);
       one.tellParent();
+      terminal.present(textScreen("NEVER SHOWN", 3));  // stays in the queue
       return readForever(terminal);
     });
     ASSERT_TRUE(one.waitFor("READY")) << name(sig);
     ASSERT_TRUE(one.waitForChild()) << name(sig);
+    std::size_t before = one.output().size();
     one.signal(sig);
     int status = one.status();
     ASSERT_TRUE(WIFSIGNALED(status)) << name(sig) << " still running, or status " << status;
     EXPECT_EQ(WTERMSIG(status), sig) << name(sig);
     EXPECT_TRUE(canonical(one.modes())) << name(sig);
+    for (std::string_view bytes : {kLeaveAlt, kShowCursor, kKeypadOff}) {
+      EXPECT_NE(one.find(bytes, before), std::string::npos) << name(sig) << ": no " << bytes.substr(1);
+    }
   }
 }
 
@@ -336,37 +349,70 @@ TEST_F(TtyTerminalTest, HandBackOnASignalDoesNotWaitForStoppedOutput) {
 // goes back at the stop with the unread keys dropped, and comes back to the
 // game afterwards, redrawn, whether the system stopped the game or not.
 TEST_F(TtyTerminalTest, StopHandsTheTerminalBackAndTheGameGetsItAgain) {
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    for (Arrangement arrangement : {Arrangement::SessionLeader, Arrangement::ShellJob}) {
+      const std::string how =
+          name(sig) + (arrangement == Arrangement::SessionLeader ? ", session leader" : ", shell job");
+      PtyChild one;
+      one.start(
+          80, 25,
+          [&one](TtyTerminal& terminal) {
+            terminal.present(readyScreen());
+            one.tellParent();
+            one.waitForParent();
+            return charOf(terminal.readKey());
+          },
+          arrangement);
+      ASSERT_TRUE(one.waitFor("READY")) << how;
+      ASSERT_TRUE(one.waitForChild()) << how;
+      one.send("abc");  // typed ahead and never read
+      std::size_t before = one.output().size();
+      one.signalForeground(sig);
+      ASSERT_TRUE(one.waitFor(kLeaveAlt, before)) << how;
+      std::size_t leave = one.find(kLeaveAlt, before);
+      EXPECT_NE(one.find(kKeypadOff, before), std::string::npos) << how;
+      EXPECT_NE(one.find(kShapeReset, before), std::string::npos) << how;
+      ASSERT_TRUE(one.waitFor(kEnterAlt, leave)) << how << ": the terminal was not taken back";
+      std::size_t enter = one.find(kEnterAlt, leave);
+      EXPECT_NE(one.find(kKeypadOn, enter), std::string::npos) << how;
+      EXPECT_EQ(one.find(kCursorGrey), std::string::npos) << how << ": the grey before an answer";
+      one.tellChild();
+      ASSERT_TRUE(one.waitFor("READY", enter)) << how << ": not redrawn";
+      one.send("x");
+      int status = one.status();
+      ASSERT_TRUE(WIFEXITED(status)) << how << " status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 'x') << how << " (a: the keys typed before the stop were kept)";
+    }
+  }
+}
+
+// A return from a stop while the game waits for a tune, not for a key: the
+// screen comes back at once, not when the tune's wait ends.
+TEST_F(TtyTerminalTest, AReturnFromAStopDuringATuneRepaintsAtOnce) {
   for (Arrangement arrangement : {Arrangement::SessionLeader, Arrangement::ShellJob}) {
     const char* how = arrangement == Arrangement::SessionLeader ? "session leader" : "shell job";
     PtyChild one;
     one.start(
         80, 25,
         [&one](TtyTerminal& terminal) {
-          terminal.present(readyScreen());
+          Screen screen = readyScreen();
+          terminal.present(screen);
           one.tellParent();
-          one.waitForParent();
-          return charOf(terminal.readKey());
+          while (!one.parentSaid()) terminal.keepUp(screen);  // the tune's brief waits
+          return 0;
         },
         arrangement);
     ASSERT_TRUE(one.waitFor("READY")) << how;
     ASSERT_TRUE(one.waitForChild()) << how;
-    one.send("abc");  // typed ahead and never read
     std::size_t before = one.output().size();
     one.signalForeground(SIGTSTP);
-    ASSERT_TRUE(one.waitFor(kLeaveAlt, before)) << how;
-    std::size_t leave = one.find(kLeaveAlt, before);
-    EXPECT_NE(one.find(kKeypadOff, before), std::string::npos) << how;
-    EXPECT_NE(one.find(kCursorReset, before), std::string::npos) << how;
-    ASSERT_TRUE(one.waitFor(kEnterAlt, leave)) << how << ": the terminal was not taken back";
-    std::size_t enter = one.find(kEnterAlt, leave);
-    EXPECT_NE(one.find(kKeypadOn, enter), std::string::npos) << how;
-    EXPECT_NE(one.find(kCursorGrey, enter), std::string::npos) << how;
+    ASSERT_TRUE(one.waitFor(kEnterAlt, before)) << how << ": the terminal was not taken back";
+    std::size_t enter = one.find(kEnterAlt, before);
+    EXPECT_TRUE(one.waitFor("READY", enter)) << how << ": not repainted during the wait";
     one.tellChild();
-    ASSERT_TRUE(one.waitFor("READY", enter)) << how << ": not redrawn";
-    one.send("x");
     int status = one.status();
     ASSERT_TRUE(WIFEXITED(status)) << how << " status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 'x') << how << " (a: the keys typed before the stop were kept)";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << how;
   }
 }
 
@@ -513,11 +559,12 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string& out = child.output();
-  // Taking the terminal: keypad transmit mode and the grey cursor.
+  // Taking the terminal: keypad transmit mode; the grey cursor waits for
+  // the terminal's answer, which never comes here.
   auto ready = out.find("READY");
   ASSERT_NE(ready, std::string::npos);
   EXPECT_LT(out.find(kKeypadOn), ready);
-  EXPECT_LT(out.find(kCursorGrey), ready);
+  EXPECT_EQ(out.find(kCursorGrey), std::string::npos);
   auto leave = out.find(kLeaveAlt);
   ASSERT_NE(leave, std::string::npos);
   EXPECT_EQ(out.find(kLeaveAlt, leave + 1), std::string::npos);
@@ -529,7 +576,7 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
   ASSERT_NE(end, std::string::npos);
   auto cursor = out.find("\x1b[4;1H", end);
   ASSERT_NE(cursor, std::string::npos);
-  for (std::string_view bytes : {kShowCursor, kKeypadOff, kCursorReset}) {
+  for (std::string_view bytes : {kShowCursor, kKeypadOff, kShapeReset}) {
     EXPECT_NE(out.find(bytes, cursor), std::string::npos) << bytes.substr(1);
   }
   EXPECT_TRUE(canonical(child.modes()));
@@ -539,14 +586,14 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheLastScreenOnTheNormalScreenOnce) {
 // request to resize the window is never sent, since some terminals obey it
 // only in part and then report more rows than they show.
 TEST_F(TtyTerminalTest, ASmallWindowIsToldThenRedrawn) {
-  child.start(80, 23, [](TtyTerminal& terminal) {
+  child.start(70, 20, [](TtyTerminal& terminal) {
     terminal.present(readyScreen());
     return charOf(terminal.readKey());
   });
-  ASSERT_TRUE(child.waitFor("Нужно окно 80×24, сейчас 80×23"));
+  ASSERT_TRUE(child.waitFor("Нужно окно 71×20, сейчас 70×20"));
   EXPECT_EQ(child.find("READY"), std::string::npos);
   child.send("typed meanwhile");  // is dropped: the game could not be seen
-  child.resize(80, 24);
+  child.resize(71, 20);
   ASSERT_TRUE(child.waitFor("READY"));
   child.send("x");
   int status = child.status();
@@ -592,7 +639,7 @@ TEST_F(TtyTerminalTest, HandBackOnASignalWaitsForOutputStoppedBriefly) {
 TEST_F(TtyTerminalTest, CtrlCLeavesFromTheSizeNotice) {
   for (const char* how : {"\x03", "SIGINT"}) {
     PtyChild one;
-    one.start(80, 23, [](TtyTerminal& terminal) {
+    one.start(80, 19, [](TtyTerminal& terminal) {
       Screen screen = readyScreen();
       terminal.present(screen);
       try {
@@ -618,23 +665,32 @@ TEST_F(TtyTerminalTest, CtrlCLeavesFromTheSizeNotice) {
   }
 }
 
-// The cursor colour is asked for before the game sets its own; the answer
-// comes with the keys, and the hand-back, ordinary or on a signal, sets the
-// colour the terminal answered. Without an answer it is reset.
-TEST_F(TtyTerminalTest, TheCursorColourComesBackAsTheTerminalAnswered) {
-  constexpr std::string_view kQuery = "\x1b]12;?\a";
+// The cursor colour and shape are asked for; the answers come with the
+// keys, however late and however split, and the game's grey goes out only
+// after the colour's answer. The hand-back, ordinary or on a signal, sets
+// the colour and shape the terminal answered; without an answer the colour
+// is left alone and the shape gets the entry's reset.
+TEST_F(TtyTerminalTest, TheCursorComesBackAsTheTerminalAnswered) {
+  constexpr std::string_view kColourQuery = "\x1b]12;?\a";
+  constexpr std::string_view kShapeQuery = "\x1bP$q q\x1b\\";
   constexpr std::string_view kAnswered = "\x1b]12;rgb:1234/5678/9abc\a";
+  constexpr std::string_view kShapeAnswered = "\x1b[5 q";
+  const std::string colour = "\x1b]12;rgb:1234/5678/9abc\x1b\\";
+  const std::string shape = "\x1bP1$r5 q\x1b\\";
+  const std::string attributes = "\x1b[?62;22c";
   struct Case {
     const char* name;
-    const char* answer;  // nullptr: none comes
+    std::vector<std::string> answer;  // sent in parts, each after a pause
     bool bySignal;
-    std::string_view expected;
+    bool answered;
   };
   const Case cases[] = {
-      {"answered with ST", "\x1b]12;rgb:1234/5678/9abc\x1b\\", false, kAnswered},
-      {"answered with BEL, then a signal", "\x1b]12;rgb:1234/5678/9abc\a", true, kAnswered},
-      {"unanswered", nullptr, false, kCursorReset},
-      {"unanswered, then a signal", nullptr, true, kCursorReset},
+      {"answered with ST", {colour + shape + attributes}, false, true},
+      {"answered with BEL, then a signal", {"\x1b]12;rgb:1234/5678/9abc\a" + shape}, true, true},
+      // A slow line: the answer split right after its Esc, and inside the ST.
+      {"answered in parts", {"\x1b", colour.substr(1, 10), colour.substr(11) + "\x1b", shape.substr(1)}, false, true},
+      {"unanswered", {}, false, false},
+      {"unanswered, then a signal", {attributes}, true, false},
   };
   for (const auto& c : cases) {
     PtyChild one;
@@ -648,11 +704,22 @@ TEST_F(TtyTerminalTest, TheCursorColourComesBackAsTheTerminalAnswered) {
       return key;
     });
     ASSERT_TRUE(one.waitFor("READY")) << c.name;
-    std::size_t query = one.find(kQuery);
-    ASSERT_NE(query, std::string::npos) << c.name;
-    EXPECT_LT(query, one.find(kCursorGrey)) << c.name << ": the grey was set before the question";
-    one.send(std::string(c.answer ? c.answer : "") + "x");  // the answer is no key
+    ASSERT_NE(one.find(kColourQuery), std::string::npos) << c.name;
+    ASSERT_NE(one.find(kShapeQuery), std::string::npos) << c.name;
+    // Asked on the normal screen, whose cursor is the player's (kitty keeps one for each screen).
+    EXPECT_LT(one.find(kShapeQuery), one.find(kEnterAlt)) << c.name;
+    EXPECT_EQ(one.find(kCursorGrey), std::string::npos) << c.name << ": the grey was set before the answer";
+    for (const std::string& part : c.answer) {
+      one.send(part);
+      std::this_thread::sleep_for(60ms);  // longer than the wait for the rest of a key's sequence
+    }
+    one.send("x");  // the answer is no key
     ASSERT_TRUE(one.waitFor("KEY TAKEN")) << c.name;
+    if (c.answered) {
+      EXPECT_NE(one.find(kCursorGrey), std::string::npos) << c.name << ": no grey after the answer";
+    } else {
+      EXPECT_EQ(one.find(kCursorGrey), std::string::npos) << c.name;
+    }
     std::size_t before = one.output().size();
     if (c.bySignal) {
       one.signal(SIGTERM);
@@ -666,8 +733,16 @@ TEST_F(TtyTerminalTest, TheCursorColourComesBackAsTheTerminalAnswered) {
       ASSERT_TRUE(WIFEXITED(status)) << c.name << " status " << status;
       EXPECT_EQ(WEXITSTATUS(status), 'x') << c.name << ": the answer was taken for keys";
     }
-    EXPECT_NE(one.find(c.expected, before), std::string::npos) << c.name;
-    EXPECT_EQ(one.find(c.expected == kAnswered ? kCursorReset : kAnswered, before), std::string::npos) << c.name;
+    if (c.answered) {
+      EXPECT_NE(one.find(kAnswered, before), std::string::npos) << c.name;
+      EXPECT_NE(one.find(kShapeAnswered, before), std::string::npos) << c.name;
+      EXPECT_GT(one.find(kShapeAnswered, before), one.find(kLeaveAlt, before))
+          << c.name << ": set on the alternate screen";
+      EXPECT_EQ(one.find(kShapeReset, before), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(one.find("\x1b]12;", before), std::string::npos) << c.name << ": the colour was touched";
+      EXPECT_NE(one.find(kShapeReset, before), std::string::npos) << c.name;
+    }
   }
 }
 

@@ -28,7 +28,11 @@ TEST(XtermJsCaps, AgreeWithXtermsEntryInTrueColourOnEverythingThePresenterWrites
   EXPECT_EQ(fixed.foregroundColor, entry.foregroundColor);
   EXPECT_EQ(fixed.codes().background, entry.codes().background);
   EXPECT_EQ(fixed.backgroundColor, entry.backgroundColor);
-  EXPECT_EQ(fixed.cursorAddress, entry.cursorAddress);
+  for (int row = 1; row <= console::Screen::kRows; ++row) {
+    for (int col = 1; col <= console::Screen::kCols; ++col) {
+      ASSERT_EQ(fixed.cursorTo(row, col), entry.cursorTo(row, col)) << row << "," << col;
+    }
+  }
   EXPECT_EQ(fixed.cursorRight, entry.cursorRight);
   EXPECT_EQ(fixed.cursorLeft, entry.cursorLeft);
   EXPECT_EQ(fixed.cursorUp, entry.cursorUp);

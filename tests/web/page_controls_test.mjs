@@ -111,6 +111,68 @@ test('the screen-reader mode is offered, remembered, and speaks Russian', async 
   await context.close();
 });
 
+// The words of the page's live region once the game waits at the next command prompt.
+async function spokenAfter(game, line) {
+  await game.line(line);
+  await game.waitFor(() => window.gameRuns.reading && window.gameRuns.pendingInput() === 0 &&
+    document.getElementById('whereabouts').textContent !== '', null, 'the whereabouts after ' + JSON.stringify(line));
+  return game.page.evaluate(() => document.getElementById('whereabouts').textContent.trim());
+}
+
+test('with the screen-reader mode on, the village is told in words after each move, never as map rows', async () => {
+  const context = await served.browser.newContext();
+  const game = await openGame(context);
+  const page = game.page;
+  await page.check('#reader-option');
+  await page.waitForSelector('.xterm-accessibility-tree');
+  await page.focus('.xterm-helper-textarea');
+  assert.equal(await page.evaluate(() => document.getElementById('whereabouts').textContent), '', 'silent on the title');
+  await game.line('');
+  await game.waitText('Введите ваше имя', 6);
+  await game.line('Ира');
+  await game.waitText('[n]начать игру', 6);
+  const terminalLive = () => page.evaluate(() => {
+    const live = document.querySelector('.xterm-accessibility .live-region');
+    return { on: live.getAttribute('aria-live'), text: live.textContent };
+  });
+  assert.equal((await terminalLive()).on, 'assertive', 'the terminal reads the menu');
+
+  const start = await spokenAfter(game, 'n');
+  assert.match(start, /^Ты в своём доме, строка 5, столбец 6\. Ходы: вверх свободно, влево свободно, вниз стена/);
+  assert.match(start, /Дверь своего дома: 1 шаг вверх, 2 шага вправо\./);
+  assert.match(await spokenAfter(game, 'w'), /^Ты в своём доме, строка 4, столбец 6\./);
+  assert.match(await spokenAfter(game, 'w'), /^Ты в своём доме, строка 4, столбец 6\. Ходы: вверх стена/);
+  assert.match(await spokenAfter(game, 'd'), /столбец 7\..*вправо дверь/);
+  assert.match(await spokenAfter(game, 'd'), /^Ты в дверях своего дома, строка 4, столбец 8\. Ходы: вверх стена, влево свободно, вниз стена, вправо свободно\.$/);
+  for (const step of ['d', 's', 's', 's']) await spokenAfter(game, step);
+  const field = await spokenAfter(game, 's');
+  assert.match(field, /^Ты в поле, строка 8, столбец 9\..*Дверь своего дома: 4 шага вверх, 1 шаг влево\. Каша: 10 шагов вниз, 61 шаг вправо\.$/);
+  // The map's cells never reach the terminal's live region in the village.
+  const live = await terminalLive();
+  assert.equal(live.on, 'off');
+  assert.doesNotMatch(live.text, /[&*#]{3}/);
+
+  // The help is another screen: the terminal reads it, the words are gone.
+  await game.line('?');
+  await game.waitText('Нажми ENTER');
+  assert.equal((await terminalLive()).on, 'assertive');
+  assert.equal(await page.evaluate(() => document.getElementById('whereabouts').textContent), '');
+  // Back in the village, F2 says the words again.
+  assert.match(await spokenAfter(game, ''), /^Ты в поле, строка 8, столбец 9\./);
+  const before = await page.evaluate(() => document.getElementById('whereabouts').textContent);
+  await page.evaluate(() => {
+    window.sentToGame = [];
+    window.term.onData((d) => window.sentToGame.push(d));
+  });
+  await game.press('F2');
+  const again = await page.evaluate(() => document.getElementById('whereabouts').textContent);
+  assert.notEqual(again, before, 'changed, so that it is read out again');
+  assert.equal(again.trim(), before.trim());
+  assert.deepEqual(await page.evaluate(() => window.sentToGame), [], 'F2 is not a key for the game');
+  assert.match(await page.textContent('#reader-help'), /F2/);
+  await context.close();
+});
+
 test('full screen from its button; leaving a game under way asks first', async () => {
   const context = await served.browser.newContext();
   const game = await openGame(context);
@@ -134,6 +196,32 @@ test('full screen from its button; leaving a game under way asks first', async (
   await context.close();
 });
 
+test('a sound context the browser keeps suspended after the first key: the page says sound is off', async () => {
+  const context = await served.browser.newContext();
+  // As a browser with no sound device does it: no error, the context just stays suspended.
+  await context.addInitScript(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      get state() {
+        return 'suspended';
+      }
+      resume() {
+        return new Promise(() => {});
+      }
+    };
+  });
+  const game = await openGame(context);
+  await game.line('');
+  await game.waitText('Введите ваше имя', 6);
+  await game.page.waitForFunction(() => window.gameAudio.resumeAsked);
+  await game.line('Тихо');
+  await game.waitText('[n]начать игру', 6);
+  assert.equal(await game.page.textContent('#notice'),
+    'Звук выключен: браузер не дал его включить (нет устройства звука?). Игра идёт без звука.');
+  assert.deepEqual(game.errors, []);
+  await context.close();
+});
+
 test('on a plain-http host the game plays without sound and says why', async () => {
   // A name that is not this machine's, resolved to 127.0.0.1: http there is
   // no secure context.
@@ -146,7 +234,7 @@ test('on a plain-http host the game plays without sound and says why', async () 
     assert.equal(await page.evaluate(() => window.isSecureContext), false);
     await game.line('');
     await game.waitText('Введите ваше имя', 6);
-    assert.match(await page.textContent('#notice'), /^Звука нет: браузер даёт его только страницам, открытым по https/);
+    assert.match(await page.textContent('#notice'), /^Звука нет, и без сети игра не откроется: .* по https/);
     assert.deepEqual(game.errors, []);
   } finally {
     await insecure.close();

@@ -1,6 +1,7 @@
-// The terminal's renderer: WebGL only where it is asked for or runs on a
-// GPU, the DOM renderer wherever WebGL is missing or software, and the DOM
-// renderer again when the WebGL context is lost, with the game drawing on.
+// The terminal's renderer: WebGL only where it is asked for or measured
+// cheaper on the first screen, the DOM renderer wherever WebGL is missing or
+// dearer (drawn in software, whatever its name says), and the DOM renderer
+// again when the WebGL context is lost, with the game drawing on.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -44,6 +45,7 @@ async function waitDrawn(game, text) {
 test('without a GPU the DOM renderer draws, whether WebGL is software or missing', async () => {
   const cases = [
     { what: 'as the page chooses, WebGL here being software or missing', query: '', hideWebgl: false },
+    { what: 'WebGL in software that names a GPU, as WebKitGTK does', query: '', hideWebgl: false, nameGpu: true },
     { what: 'WebGL asked for where there is none', query: '?renderer=webgl', hideWebgl: true },
     { what: 'the DOM renderer asked for', query: '?renderer=dom', hideWebgl: false },
   ];
@@ -57,10 +59,20 @@ test('without a GPU the DOM renderer draws, whether WebGL is software or missing
         };
       });
     }
+    if (c.nameGpu) {
+      await context.addInitScript(() => {
+        const getParameter = WebGL2RenderingContext.prototype.getParameter;
+        WebGL2RenderingContext.prototype.getParameter = function (name) {
+          return name === 0x9246 || name === this.RENDERER ? 'Apple GPU' : getParameter.call(this, name);
+        };
+      });
+    }
     const page = await context.newPage();
     const game = new GamePage(page);
     await page.goto(server.url + c.query);
     assert.equal(await settled(game), 'dom', c.what);
+    const costs = await page.evaluate(() => window.rendererCosts);
+    if (costs) assert.ok(costs.webgl >= costs.dom, c.what + ': measured dearer ' + JSON.stringify(costs));
     await waitDrawn(game, 'ЛЕСОГОРЬЕВКА');
     await game.line('');
     await waitDrawn(game, 'Введите ваше имя');

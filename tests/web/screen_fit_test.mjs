@@ -39,6 +39,7 @@ export function measureFit(page, scale = 1) {
       scrolls: scroller.scrollWidth > window.innerWidth || scroller.scrollHeight > window.innerHeight,
       rows: window.term.rows,
       cols: window.term.cols,
+      lens: window.screenFit.lens,
     };
   }, scale);
 }
@@ -58,6 +59,16 @@ function assertFits(fit, width, height, what) {
   const s = fit.screen;
   assert.equal(fit.rows, 25);
   assert.equal(fit.cols, 80);
+  // Held upright, a phone's window is too narrow for all 80 columns at a
+  // readable size: the box is then a lens on the screen at 12 px.
+  const upright = height > width && width < 600;
+  assert.equal(fit.lens, upright, what + ': a lens exactly where held upright and narrow');
+  if (upright) {
+    assert.equal(fit.font, 12, what + ': the lens at the readable size');
+    assert.ok(s.width > fit.box.width, what + ': the screen wider than its lens');
+    assert.equal(fit.scrolls, false, what + ': no scroll area but the lens');
+    return;
+  }
   assert.ok(s.left >= fit.box.left - 0.5 && s.right <= fit.box.right + 0.5 && s.top >= fit.box.top - 0.5 &&
     s.bottom <= fit.box.bottom + 0.5, what + ': the screen inside its box ' + JSON.stringify(fit));
   assert.ok(s.right <= width && s.bottom <= height, what + ': inside the window');
@@ -70,6 +81,10 @@ test('the screen takes the largest font that fits, with no upper limit', async (
     const { context, page } = await openAt(v);
     const fit = await measureFit(page);
     assertFits(fit, v.width, v.height, v.width + 'x' + v.height);
+    if (fit.lens) {
+      await context.close();
+      continue;
+    }
     // The screen is bound by the window's room, not by a cap: along one
     // direction it fills its box to within one cell.
     const cellW = fit.screen.width / 80;
@@ -113,4 +128,71 @@ test('zooming in enlarges the screen past the window, which then scrolls', async
   await page.waitForFunction(() => window.term.options.fontSize === window.screenFit.fontSize, null, { polling: 'raf' });
   assertFits(await measureFit(page), 1280, 800, 'zoomed back');
   await context.close();
+});
+
+// Every text a player must read, on the screen and around it, at 12 CSS px
+// or more: the font of each visible text and, on the screen, the advance of
+// its rendered glyphs (a monospace cell is 0.6 of its font wide).
+function measureTexts(page) {
+  return page.evaluate(() => {
+    const small = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent.trim();
+      const el = node.parentElement;
+      if (!text || el.closest('.offscreen, .xterm-accessibility, [hidden], .xterm-helper-textarea, noscript')) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      const r = range.getBoundingClientRect();
+      if (r.width === 0 || getComputedStyle(el).visibility === 'hidden') continue;
+      const font = parseFloat(getComputedStyle(el).fontSize);
+      const inScreen = Boolean(el.closest('.xterm-rows'));
+      const advance = inScreen ? r.width / node.textContent.length : null;
+      if (font < 12 || (inScreen && advance < 0.6 * 12 - 0.05)) small.push({ text: text.slice(0, 30), font, advance });
+    }
+    return small;
+  });
+}
+
+const PATH_TO_GOVERNOR = ['w', 'd', 'd', 'd', ...Array(4).fill('s'), ...Array(51).fill('d'), ...Array(4).fill('w'),
+  ...Array(5).fill('a')];
+
+test('held upright, every text of the title, the village and the duel is 12 px or more, by the pad alone', async () => {
+  for (const [width, height] of [[390, 844], [360, 640]]) {
+    const { context, page, game } = await openAt({ width, height, ...touch });
+    const where = width + 'x' + height;
+    const tap = async (send) => {
+      await page.tap('#pad [data-send="' + send + '"]');
+      await game.waitFor(() => window.gameRuns.reading && window.gameRuns.pendingInput() === 0, null, 'the game to take ' + send);
+    };
+    const readable = async (what) => {
+      await page.waitForFunction(() => window.term.options.fontSize === window.screenFit.fontSize);
+      assert.deepEqual(await measureTexts(page), [], where + ', ' + what);
+    };
+    await readable('title');
+    await tap('');
+    await page.fill('#line-field', 'Ира');
+    await page.tap('#line-form button[type="submit"]');
+    await game.waitText('[n]начать игру', 6);
+    await readable('menu');
+    await tap('n');
+    for (const step of ['w', 'd', 'd', 'd', 's']) await tap(step);
+    await readable('village');
+    // The status row stands in view, pinned below the lens.
+    await game.waitFor(() => /Здоровье 10 %\s+Сделано ходов 5/.test(document.getElementById('pinned').textContent), null,
+      'the status row pinned below the lens');
+    const lens = await page.evaluate(() => {
+      const b = document.getElementById('screen-box').getBoundingClientRect();
+      const p = [...document.querySelectorAll('.xterm-rows > div')][4].getBoundingClientRect();
+      return { box: [b.left, b.right], rowTop: p.top, boxTop: b.top, boxBottom: b.bottom };
+    });
+    assert.ok(lens.rowTop >= lens.boxTop && lens.rowTop < lens.boxBottom, where + ': the player\'s row in the lens');
+    await tap('?');
+    await readable('help');
+    await tap('');
+    for (const step of PATH_TO_GOVERNOR.slice(5)) await tap(step);
+    await game.waitText('Голова - g', 1);
+    await readable('duel');
+    await context.close();
+  }
 });

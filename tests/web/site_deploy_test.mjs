@@ -102,8 +102,10 @@ test('served precompressed, the entry revalidated, hashed files cached for good'
   for (const name of ['/sw.js', '/manifest.webmanifest']) {
     assert.equal((await request(name)).headers['cache-control'], 'no-cache', name);
   }
+  // nginx refuses a path that climbs above its root as a bad request.
+  const refused = process.env.LESO_SERVER === 'nginx' ? [400, 404] : [404];
   for (const bad of ['/../index.html', '/%2e%2e/index.html', '/index.html.br', '/.hidden', '/missing.js', '//etc/passwd']) {
-    assert.equal((await request(bad)).status, 404, bad);
+    assert.ok(refused.includes((await request(bad)).status), bad);
   }
 });
 
@@ -183,4 +185,31 @@ test('a glue of one build beside a wasm of another: the game does not start, and
   assert.equal(await page.textContent('#status'), 'Файлы игры пришли от двух разных её версий. Перезагрузите страницу.');
   assert.equal(await page.evaluate(() => window.gameRuns.started), 0, 'no run started');
   await page.close();
+});
+
+test('a half-done deploy (the new entry beside the old files) says so, to a new and to a returning visitor', async () => {
+  const half = path.join(work, 'site-half');
+  fs.cpSync(site, half, { recursive: true });
+  for (const name of ['index.html', 'index.html.gz', 'index.html.br']) {
+    if (fs.existsSync(path.join(siteB, name))) fs.copyFileSync(path.join(siteB, name), path.join(half, name));
+  }
+  const kFailed = /^Игра не загрузилась: часть её файлов не пришла .*Перезагрузите страницу через минуту\.$/;
+  const returning = await browser.newContext();
+  const before = await returning.newPage();
+  await before.goto(server.url);
+  await new GamePage(before).waitText('ЛЕСОГОРЬЕВКА', 7);
+  await workerReady(before);
+  deploy(half);
+  try {
+    for (const [who, context] of [['new', await browser.newContext()], ['returning', returning]]) {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction((re) => new RegExp(re).test(document.getElementById('status').textContent),
+        kFailed.source, { timeout: kLimitMs });
+      assert.equal(await page.evaluate(() => window.gameRuns ? window.gameRuns.started : 0), 0, who + ': no run');
+      await context.close();
+    }
+  } finally {
+    deploy(site);
+  }
 });

@@ -5,6 +5,8 @@
 
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before } from 'node:test';
@@ -62,10 +64,15 @@ export function builtName(site, name) {
   return json ? JSON.parse(json[1]).files[name] : undefined;
 }
 
-// The site's own server (precompressed files, cache headers) on a free
-// loopback port, read from its banner. SITE may be a symlink switched to
-// another build while it serves.
+// The site served on a free loopback port: by the site's own server
+// (precompressed files, cache headers), or with LESO_SERVER=nginx by
+// Debian's nginx with the server block of docs/web-hosting.md. SITE may be a
+// symlink switched to another build while it serves.
 export function serve(site) {
+  return process.env.LESO_SERVER === 'nginx' ? serveNginx(site) : serveOwn(site);
+}
+
+function serveOwn(site) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', ['-u', path.join(root, 'tools', 'web_serve.py'), site, '0'], {
       stdio: ['ignore', 'pipe', 'ignore'],
@@ -83,6 +90,78 @@ export function serve(site) {
       }
     });
   });
+}
+
+// A free loopback port, as the system hands one out.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// nginx with its own prefix and configuration: the documented server block
+// on 127.0.0.1, in the foreground, ended by its pid. Ready once it has
+// written its pid file, which it does after opening its listening socket.
+async function serveNginx(site) {
+  const doc = fs.readFileSync(path.join(root, 'docs', 'web-hosting.md'), 'utf8');
+  const block = /```nginx\n([\s\S]*?)```/.exec(doc)[1];
+  const port = await freePort();
+  const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'leso-nginx-'));
+  const server = block
+    .replace(/listen 80;/, 'listen 127.0.0.1:' + port + ';')
+    .replace(/server_name [^;]*;/, 'server_name 127.0.0.1;')
+    .replace(/root [^;]*;/, 'root ' + path.resolve(site) + ';')
+    .replace(/include mime\.types;/, 'include /etc/nginx/mime.types;');
+  // Debian's packages of nginx modules keep them in its modules path.
+  const brotli = '/usr/lib/nginx/modules/ngx_http_brotli_static_module.so';
+  assert.ok(fs.existsSync(brotli), 'no brotli_static module for nginx: run tools/setup.sh');
+  const conf = [
+    'load_module ' + brotli + ';',
+    // The test's own files must be readable by the workers: they run as this user.
+    process.getuid() === 0 ? 'user root;' : '',
+    'pid ' + path.join(prefix, 'nginx.pid') + ';',
+    'error_log ' + path.join(prefix, 'error.log') + ';',
+    'worker_processes 1;',
+    'events { worker_connections 64; }',
+    'http {',
+    '  access_log off;',
+    ...['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi'].map((t) => '  ' + t + '_temp_path ' + path.join(prefix, t) + ';'),
+    server.replace(/^/gm, '  '),
+    '}',
+  ].join('\n');
+  fs.writeFileSync(path.join(prefix, 'nginx.conf'), conf);
+  const pidFile = path.join(prefix, 'nginx.pid');
+  const watcher = fs.watch(prefix);
+  const ready = new Promise((resolve) => {
+    watcher.on('change', () => {
+      if (fs.existsSync(pidFile) && fs.readFileSync(pidFile, 'utf8').trim()) resolve();
+    });
+  });
+  const nginx = spawn('nginx', ['-p', prefix, '-c', path.join(prefix, 'nginx.conf'), '-g', 'daemon off;'], {
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let errors = '';
+  nginx.stderr.on('data', (d) => { errors += d; });
+  try {
+    await Promise.race([ready, new Promise((resolve, reject) => nginx.on('exit', (code) => reject(new Error(
+      'nginx ended with ' + code + ': ' + errors + (fs.existsSync(path.join(prefix, 'error.log'))
+        ? fs.readFileSync(path.join(prefix, 'error.log'), 'utf8') : '')))))]);
+  } finally {
+    watcher.close();
+  }
+  return {
+    url: 'http://127.0.0.1:' + port + '/',
+    port,
+    stop: () => {
+      nginx.kill();
+      nginx.on('exit', () => fs.rmSync(prefix, { recursive: true, force: true }));
+    },
+  };
 }
 
 // Chromium without a GPU: it composites in software. With gpu set it runs

@@ -59,8 +59,9 @@ for (const [name, device] of Object.entries(DEVICES)) {
 
     // On a touch screen the pad is there by itself, clear of the screen,
     // beside it in landscape and below it in portrait, every key 44 px or more.
+    // (Held upright, the screen's box is a lens on a larger screen.)
     assert.equal(await page.isVisible('#pad'), true, 'the pad shows on a touch screen');
-    const screen = await rect(page, '.xterm-screen');
+    const screen = await rect(page, '#screen-box');
     const pad = await rect(page, '#pad');
     const { width, height } = device.viewport;
     if (width > height) assert.ok(pad.left >= screen.right, 'pad beside the screen: ' + JSON.stringify({ screen, pad }));
@@ -106,3 +107,36 @@ for (const [name, device] of Object.entries(DEVICES)) {
     await context.close();
   });
 }
+
+// Phones on their side at real browser heights (the browser's own bars take
+// part of the screen): every key and control whole inside the window, 44 px
+// or more, and the one a tap at its middle lands on.
+const LANDSCAPE_PHONES = [[568, 320], [640, 360], [667, 375], [750, 340], [844, 390]];
+
+test('on a phone on its side, every pad key and control lies inside the window and takes a tap', async () => {
+  for (const [width, height] of LANDSCAPE_PHONES) {
+    const context = await served.browser.newContext({ viewport: { width, height }, deviceScaleFactor: 3, isMobile: true,
+      hasTouch: true });
+    const page = await context.newPage();
+    const game = new GamePage(page);
+    await page.goto(served.url);
+    await game.waitText('ЛЕСОГОРЬЕВКА', 7);
+    const controls = await page.evaluate(() => [...document.querySelectorAll(
+      '#pad button, #line-form button, #line-field, #tools button:not([hidden]), #tools .check')].map((b) => {
+      const r = b.getBoundingClientRect();
+      const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      return { label: b.textContent.trim() || b.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+        hits: Boolean(hit && (hit === b || b.contains(hit))) };
+    }));
+    const where = width + 'x' + height + ': ';
+    for (const c of controls) {
+      assert.ok(c.left >= 0 && c.top >= 0 && c.right <= width && c.bottom <= height, where + 'inside ' + JSON.stringify(c));
+      assert.ok(c.right - c.left >= 44 && c.bottom - c.top >= 44, where + '44 px or more ' + JSON.stringify(c));
+      assert.ok(c.hits, where + 'a tap at its middle lands on it ' + JSON.stringify(c));
+    }
+    const screen = await rect(page, '.xterm-screen');
+    const side = await rect(page, '#side');
+    assert.ok(screen.right <= side.left, where + 'the screen beside the column');
+    await context.close();
+  }
+});
