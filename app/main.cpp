@@ -16,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/game_log.h"
 #include "app/game_recorder.h"
+#include "app/library_messages.h"
 #include "app/local_clock.h"
 #include "app/play_game.h"
 #include "app/recording_terminal.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     app::StderrCapture capture;
     terminal = terminal::openTerminal(error);
     if (!terminal) {
-      capture.release();
+      app::reportLibraryMessages(capture.release(), "", std::getenv("LESOGORYEVKA_SOUND_LOG"));
       std::fprintf(stderr, "lesogoryevka: %s\n", error.c_str());
       return 1;
     }
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     generator.reset();
     recording.reset();
     terminal.reset();
-    capture.release();
+    app::reportLibraryMessages(capture.release(), sound::soundPathName(), std::getenv("LESOGORYEVKA_SOUND_LOG"));
   }
   if (!error.empty()) std::fprintf(stderr, "lesogoryevka: %s\n", error.c_str());
   if (recorder && !recorder->failure().empty()) std::fprintf(stderr, "lesogoryevka: %s\n", recorder->failure().c_str());

@@ -25,8 +25,8 @@ StderrCapture::StderrCapture() {
 
 StderrCapture::~StderrCapture() { release(); }
 
-void StderrCapture::release() {
-  if (savedFd_ < 0) return;
+std::string StderrCapture::release() {
+  if (savedFd_ < 0) return {};
   std::fflush(stderr);
   dup2(savedFd_, STDERR_FILENO);
   close(savedFd_);
@@ -38,10 +38,8 @@ void StderrCapture::release() {
     while ((n = read(captureFd_, buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(n));
   }
   close(captureFd_);
-  if (!said.empty() && write(STDERR_FILENO, said.data(), said.size()) < 0) {
-    // Nowhere left to report it.
-  }
   captureFd_ = -1;
+  return said;
 }
 
 }  // namespace app

@@ -1,7 +1,10 @@
 #pragma once
 // Keeps standard error off the terminal while the game owns it: libraries
 // (the audio stack above all) may print there, which would scribble over the
-// grid. All that was said is shown after the terminal has been handed back.
+// grid. What was said is handed back with the terminal (see
+// library_messages.h for how it is told).
+
+#include <string>
 
 namespace app {
 
@@ -12,8 +15,9 @@ class StderrCapture {
   StderrCapture(const StderrCapture&) = delete;
   StderrCapture& operator=(const StderrCapture&) = delete;
 
-  // Puts the real standard error back and copies to it what was captured.
-  void release();
+  // Puts the real standard error back and returns what was captured (all
+  // of it the first time, nothing after).
+  std::string release();
 
  private:
   int savedFd_ = -1;

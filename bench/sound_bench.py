@@ -26,6 +26,10 @@ parts (all by default): start idle rss aliasing return joins load
   against the ideal timeline, the joins between plays included.
 - load: 20 tunes per path (the disk driver and each sound server) with
   every core busy: cut tones, and the same distance from the ideal timeline.
+- servers: on private servers of its own, per path (PulseAudio, ALSA into
+  PulseAudio, PipeWire's own), 5 tunes with the server killed once the tune
+  sounds (when the device was released, from the tune's end) and 5 with it
+  killed and started again at a prompt (the next tune's tones recorded).
 
 PulseAudio is used when `pactl info` answers (a null sink named "null" as
 the default sink), PipeWire when `pw-cli info 0` does (a null audio sink
@@ -39,13 +43,17 @@ import statistics
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
 from ending_time import read_until  # the same pty reading as the endings' benchmark
 
-RATE = 48000
-TICK = 2048 / 1193180
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from sound_servers import RECORDERS, SoundServers, missing_tools  # noqa: E402
+from tune_samples import RATE, TICK, spans_of, timeline_figures  # noqa: E402
+from sound_server_test import PATHS, killed_mid_tune, restarted_between_tunes  # noqa: E402
+
 DUEL_PATH = ["", "Тест", "n", "w", "d", "d", "d"] + ["s"] * 4 + ["d"] * 51 + ["w"] * 4 + ["a"] * 5
 MARKS = ["Ты выиграл!".encode(), "Ты полёг смертью храбрых".encode()]
 
@@ -187,21 +195,6 @@ class Recorder:
         return samples, time_of
 
 
-def spans_of(samples, gap=8):
-    spans = []
-    zeros = gap
-    for i, s in enumerate(samples):
-        if s == 0.0:
-            zeros += 1
-            continue
-        if zeros >= gap:
-            spans.append([i, i + 1])
-        else:
-            spans[-1][1] = i + 1
-        zeros = 0
-    return spans
-
-
 def run_probe(build, tune, env, recorder_factory, sounded_at_arrival, settle=0.3, prefix=()):
     recorder = recorder_factory()
     probe = subprocess.run(list(prefix) + [os.path.join(build, "bench", "tune_return_probe"), tune], env=env,
@@ -269,12 +262,8 @@ def file_recorder(path):
     return start
 
 
-PAREC = ["parec", "-d", "null.monitor", "--format=float32le", "--rate=%d" % RATE, "--channels=1",
-         "--latency-msec=1", "--raw"]
-# The recording asks for the game's own quantum: a smaller one would set the
-# whole graph's pace, and so change what is measured.
-PW_RECORD = ["pw-record", "--target", "pwnull", "-P", "{ stream.capture.sink=true }", "--format", "f32",
-             "--rate", str(RATE), "--channels", "1", "--latency", "1024", "-"]
+PAREC = RECORDERS["pulseaudio"]
+PW_RECORD = RECORDERS["pipewire"]
 
 
 def parec_recorder(command=PAREC):
@@ -339,50 +328,6 @@ def part_return(build):
         print("  pipewire not reachable: skipped")
 
 
-# The requests of each tune, in ticks, as the player hands them over: a
-# sixteenth is a 64-tick tone and a 9-tick silence, a quarter 262 and 37, a
-# half 525 and 75.
-TUNE_TICKS = {
-    "victory": [64, 9] * 49,
-    "death": [262, 37] * 3 + [525, 75],
-}
-
-
-def ideal_boundaries(tune):
-    """Every start and end of a tone, in samples from the first onset, on
-    the ideal timeline: each reckoned from the start of the tune and rounded
-    once."""
-    bounds = []
-    ticks = 0
-    for i, length in enumerate(TUNE_TICKS[tune]):
-        if i % 2 == 0:
-            bounds.append(int(ticks * 2048 * RATE / 1193180 + 0.5))
-        ticks += length
-        if i % 2 == 0:
-            bounds.append(int(ticks * 2048 * RATE / 1193180 + 0.5))
-    return bounds
-
-
-def timeline_figures(samples, tune):
-    """Tones recorded, tones cut, and the worst distance in samples of any
-    tone's start or end from the ideal timeline (None without every tone)."""
-    spans = spans_of(samples)
-    expected = len(TUNE_TICKS[tune]) // 2
-    ideal = ideal_boundaries(tune)
-    tone = [ideal[2 * k + 1] - ideal[2 * k] for k in range(expected)]
-    if len(spans) != expected:
-        cut = max(0, len(spans) - expected) or sum(1 for s in spans if all(abs((s[1] - s[0]) - t) > 2 for t in tone))
-        return len(spans), cut, None, []
-    cut = sum(1 for s, t in zip(spans, tone) if abs((s[1] - s[0]) - t) > 2)
-    # A band-limited square starts on a zero: its first sound is a sample on.
-    origin = spans[0][0] - 1
-    measured = []
-    for s in spans:
-        measured += [s[0] - 1 - origin, s[1] - origin]
-    off = [(k, m - i) for k, (m, i) in enumerate(zip(measured, ideal)) if abs(m - i) > 1]
-    return len(spans), cut, max(abs(m - i) for m, i in zip(measured, ideal)), off[:3]
-
-
 def servers():
     found = [("disk", None)]
     if pulse_running():
@@ -429,7 +374,7 @@ def tune_series(build, driver, command, runs, prefix=()):
             print("    tune %d (%s): %d tones, first boundaries off (index, samples): %s" % (k + 1, f[0], f[1], f[4]))
 
 
-def part_joins(build, runs=4):
+def part_joins(build, runs=10):
     print("every tone's start and end against the ideal timeline, joins between plays included (quiet machine):")
     for driver, command in servers():
         tune_series(build, driver, command, runs)
@@ -491,7 +436,7 @@ def resident_kib(pid):
     return 0
 
 
-def part_idle(binary, settle=1.5, window=3.0):
+def part_idle(binary, settle=3.0, window=3.0):
     print("at the name prompt, after %.1f s: wake-ups of all the game's threads (over %.0f s) and memory:"
           % (settle, window))
     for name, env in paths().items():
@@ -550,14 +495,40 @@ def part_aliasing(build):
     print("aliasing, all 84 notes:", out[-1])
 
 
+def part_servers(build, runs=5):
+    print("a server that goes away, on private servers (%d tunes per path and case):" % runs)
+    probe = os.path.join(build, "tests", "tune_probe")
+    for path, (server, _) in PATHS.items():
+        if missing_tools(server):
+            print("  %-10s %s is missing: skipped" % (path, server))
+            continue
+        released, tones = [], []
+        for k in range(2 * runs):
+            tune = "victory" if k % 2 == 0 else "death"
+            with tempfile.TemporaryDirectory(prefix="leso-sound-") as runtime:
+                servers = SoundServers(runtime)
+                try:
+                    servers.start(server)
+                    if k < runs:
+                        released.append(killed_mid_tune(probe, servers, path, tune)[1])
+                    else:
+                        count, expected, cut, _, _ = restarted_between_tunes(probe, servers, path, tune)
+                        tones.append("%d/%d%s" % (count, expected, " (%d cut)" % len(cut) if cut else ""))
+                finally:
+                    servers.end(None)
+        print("  %-10s killed mid-tune: released %s s from the tune's end; restarted at a prompt, then a tune: "
+              "tones recorded %s" % (path, " ".join("%+.2f" % r for r in released), " ".join(tones)))
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     binary = os.path.join(build, "lesogoryevka")
-    parts = sys.argv[2:] or ["start", "idle", "rss", "aliasing", "return", "joins", "load"]
+    parts = sys.argv[2:] or ["start", "idle", "rss", "aliasing", "return", "joins", "load", "servers"]
     for part in parts:
         {"start": lambda: part_start(binary), "idle": lambda: part_idle(binary), "rss": lambda: part_rss(binary),
          "aliasing": lambda: part_aliasing(build), "return": lambda: part_return(build),
-         "joins": lambda: part_joins(build), "load": lambda: part_load(build)}[part]()
+         "joins": lambda: part_joins(build), "load": lambda: part_load(build),
+         "servers": lambda: part_servers(build)}[part]()
 
 
 if __name__ == "__main__":

@@ -11,6 +11,8 @@ struct SdlLibrary {
   decltype(&SDL_SetHint) setHint;
   decltype(&SDL_Init) init;
   decltype(&SDL_Quit) quit;
+  decltype(&SDL_InitSubSystem) initSubSystem;
+  decltype(&SDL_QuitSubSystem) quitSubSystem;
   decltype(&SDL_GetError) getError;
   decltype(&SDL_LogSetOutputFunction) logSetOutputFunction;
   decltype(&SDL_OpenAudioDevice) openAudioDevice;
@@ -19,6 +21,7 @@ struct SdlLibrary {
   decltype(&SDL_LockAudioDevice) lockAudioDevice;
   decltype(&SDL_UnlockAudioDevice) unlockAudioDevice;
   decltype(&SDL_GetCurrentAudioDriver) getCurrentAudioDriver;
+  decltype(&SDL_GetAudioDeviceStatus) getAudioDeviceStatus;
 
   // Loads the library on first use and keeps it for the rest of the run;
   // null when it or one of its functions is missing. Thread-safe.

@@ -8,6 +8,7 @@
 #include "sound/audio_thread_priority.h"
 #include "sound/sdl_library.h"
 #include "sound/sound_messages.h"
+#include "sound/tone_generator_factory.h"
 
 namespace sound {
 namespace {
@@ -24,13 +25,39 @@ constexpr std::int64_t kCalibrationCallbacks = 6;
 constexpr auto kCalibrationLimit = std::chrono::milliseconds(1000);
 // How often the keeper looks whether the queue has sounded out.
 constexpr auto kIdleCheck = std::chrono::milliseconds(20);
+// Right after the device is asked to run, it is watched more often: a
+// stream that died between tunes shows it at its first buffers, before the
+// tune's first tone, and is opened again in time for it.
+constexpr auto kWakeCheck = std::chrono::milliseconds(5);
+constexpr std::int64_t kWakeWatchNanos = 60'000'000;
 // How long, past what its samples last, the end waits for the last tone
 // to be heard before it gives up on a device that has stopped playing.
 constexpr auto kHeardGrace = std::chrono::milliseconds(250);
+// A running device that has not called back for this long has stopped (its
+// server is gone): longer than any stall of a busy machine under which the
+// tunes still sounded whole, short enough that the tune's time goes on
+// from where the device stopped well within its grace.
+constexpr std::int64_t kStallNanos = 250'000'000;
+// A device asked to run that has not yet called back at its pace may be a
+// new stream still filling up, or a server's sink that slept: PulseAudio's
+// null sink takes up to its 2 s block to take up a new stream. Until then
+// it has longer; a tune's time is kept from its last callback either way.
+constexpr std::int64_t kStartCallbacks = 8;
+constexpr std::int64_t kStartNanos = 2'500'000'000;
+constexpr std::int64_t kSettleNanos = 500'000'000;
+// How long a tune waits for the device to open before its time runs on
+// without it; a device that opens later takes up the tune where it is.
+constexpr std::int64_t kOpenWaitNanos = 300'000'000;
+constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
 std::int64_t steadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+std::int64_t samplesIn(std::int64_t nanos) {
+  // Whole seconds and the rest apart, so that no product overflows.
+  return nanos / kNanosPerSecond * kDeviceSampleRate + nanos % kNanosPerSecond * kDeviceSampleRate / kNanosPerSecond;
 }
 
 }  // namespace
@@ -46,10 +73,11 @@ std::int64_t holdFloorOf(std::string_view driver, int bufferFrames) {
 }
 
 bool stillsByLock(std::string_view driver) {
-  // Where SDL's own thread calls back and waits on the device's lock;
-  // PipeWire's backend calls back from the client library's loop, which
-  // the lock would stop for good.
-  return driver == "pulseaudio" || driver == "alsa" || driver == "disk";
+  // Where SDL's own thread calls back and waits on the device's lock, and
+  // nothing else of SDL's wakes: PipeWire's backend calls back from the
+  // client library's loop, which the lock would stop for good, and SDL's
+  // ALSA driver looks for new cards ten times a second while it is up.
+  return driver == "pulseaudio" || driver == "disk";
 }
 
 SdlToneGenerator::SdlToneGenerator()
@@ -90,15 +118,23 @@ std::uint32_t SdlToneGenerator::openStream(SDL_AudioSpec& obtained) {
   wanted.samples = kDeviceBufferFrames;
   wanted.callback = &SdlToneGenerator::fill;
   wanted.userdata = this;
-  renderer_.startStream();
   // SDL converts for the device: the callback always gets mono floats at
   // our rate. The buffer may grow to the device's own size: buffers of
   // another size would wait in SDL between the callback and the device,
-  // unseen by the callback's reckoning of what the device holds.
+  // unseen by the callback's reckoning of what the device holds. The
+  // device opens paused: its callback is not called until it is unpaused.
   auto threadsBefore = threadsOfThisProcess();
   std::uint32_t device = sdl_->openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   raiseThreadsStartedSince(threadsBefore);
   return device;
+}
+
+void SdlToneGenerator::learnDevice(const SDL_AudioSpec& obtained) {
+  const char* driver = sdl_->getCurrentAudioDriver();
+  driver_.store(driver != nullptr ? driver : "", std::memory_order_release);
+  noteSoundPath(driverName());
+  bufferFrames_.store(obtained.samples, std::memory_order_release);
+  renderer_.setHoldFloor(holdFloorOf(driverName(), obtained.samples));
 }
 
 bool SdlToneGenerator::openDevice() {
@@ -113,6 +149,7 @@ bool SdlToneGenerator::openDevice() {
     sdl_ = nullptr;
     return false;
   }
+  audioUp_ = true;
   holdAudioProbeMessages();
   SDL_AudioSpec obtained{};
   device_ = openStream(obtained);
@@ -120,12 +157,11 @@ bool SdlToneGenerator::openDevice() {
   if (device_ == 0) {
     sdl_->quit();
     sdl_ = nullptr;
+    audioUp_ = false;
     return false;
   }
-  bufferFrames_ = obtained.samples;
-  driver_ = sdl_->getCurrentAudioDriver();
-  if (driver_ == nullptr) driver_ = "";
-  renderer_.setHoldFloor(holdFloorOf(driver_, bufferFrames_));
+  learnDevice(obtained);
+  renderer_.startStream(0);
   return true;
 }
 
@@ -141,36 +177,131 @@ void SdlToneGenerator::calibrate() {
   }
 }
 
-void SdlToneGenerator::still(bool stilled, std::unique_lock<std::mutex>& lock) {
-  if (stilled == stilled_) return;
-  stilled_ = stilled;
-  if (stillsByLock(driver_)) {
-    if (stilled) {
-      sdl_->lockAudioDevice(device_);
-    } else {
-      sdl_->unlockAudioDevice(device_);
-    }
-    return;
-  }
-  // A paused device elsewhere still wakes the process for every buffer of
-  // silence SDL feeds it: between tunes its stream is closed instead, and
-  // the next tune waits for a new one. The samples go on from where the
-  // last stream stopped, so what the game thread placed stays in place.
+bool SdlToneGenerator::bringUp(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
-  if (stilled) {
-    sdl_->closeAudioDevice(device_);
-    device_ = 0;
-  } else {
+  if (!audioUp_) audioUp_ = sdl_->initSubSystem(SDL_INIT_AUDIO) == 0;
+  if (audioUp_) {
+    holdAudioProbeMessages();
     SDL_AudioSpec obtained{};
     device_ = openStream(obtained);
-    if (device_ != 0) {
-      sdl_->pauseAudioDevice(device_, 0);
-    } else {
-      // The server has gone: the tunes go silent, and nobody waits for them.
-      state_.store(State::Failed, std::memory_order_release);
-    }
+    settleAudioProbe(true, "");  // said once, at the first open
+    if (device_ != 0) learnDevice(obtained);
   }
   lock.lock();
+  if (device_ == 0) shutDown(lock);
+  return device_ != 0;
+}
+
+void SdlToneGenerator::shutDown(std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  if (device_ != 0) {
+    if (stilled_) sdl_->unlockAudioDevice(device_);  // SDL's thread must run to end
+    sdl_->closeAudioDevice(device_);
+    device_ = 0;
+  }
+  stilled_ = false;
+  if (audioUp_) sdl_->quitSubSystem(SDL_INIT_AUDIO);
+  audioUp_ = false;
+  lock.lock();
+}
+
+void SdlToneGenerator::rest(std::unique_lock<std::mutex>& lock) {
+  if (device_ == 0) return;  // lost, or at rest already
+  if (!stillsByLock(driverName())) {
+    shutDown(lock);
+    return;
+  }
+  if (!stilled_) sdl_->lockAudioDevice(device_);
+  stilled_ = true;
+}
+
+void SdlToneGenerator::wake(std::unique_lock<std::mutex>& lock) {
+  reopened_ = false;
+  if (device_ == 0) {
+    reopen(position(), lock);
+    return;
+  }
+  if (stilled_) sdl_->unlockAudioDevice(device_);
+  stilled_ = false;
+  watchFromNow();
+}
+
+void SdlToneGenerator::reopen(std::int64_t from, std::unique_lock<std::mutex>& lock) {
+  // While the device opens the tune waits for it, but not for long.
+  reopened_ = true;
+  runByClock(from, steadyNanos() + kOpenWaitNanos);
+  if (!bringUp(lock)) return;  // the tune keeps its time without sound
+  // What the game thread placed stays where it is; time that went on
+  // without a device is passed over.
+  renderer_.startStream(clockPosition());
+  sdl_->pauseAudioDevice(device_, 0);
+  byClock_.store(false, std::memory_order_release);
+  if (state() == State::Ready) reopens_.fetch_add(1, std::memory_order_relaxed);
+  watchFromNow();
+}
+
+void SdlToneGenerator::watchFromNow() {
+  seenCallbacks_ = renderer_.progress().callbacks;
+  wokeCallbacks_ = seenCallbacks_;
+  seenNanos_ = steadyNanos();
+  wokeNanos_ = seenNanos_;
+  seenSample_ = renderer_.handedOver();
+  wokeSample_ = seenSample_;
+}
+
+bool SdlToneGenerator::settled(std::int64_t callbacks, std::int64_t now) const {
+  return callbacks - wokeCallbacks_ > kStartCallbacks && now - wokeNanos_ > kSettleNanos;
+}
+
+void SdlToneGenerator::watch(std::unique_lock<std::mutex>& lock) {
+  if (device_ == 0) return;
+  std::int64_t now = steadyNanos();
+  std::int64_t callbacks = renderer_.progress().callbacks;
+  if (callbacks != seenCallbacks_) {
+    seenCallbacks_ = callbacks;
+    seenNanos_ = now;
+    seenSample_ = renderer_.handedOver();
+  }
+  // SDL tells of a stream its server dropped (and goes on calling back on
+  // its own pace, or, where the server's client library calls back, tells
+  // it only later); otherwise the callbacks just stop. Either way the time
+  // goes on from the last callback seen.
+  if (sdl_->getAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+    lose(seenSample_, seenNanos_, lock);
+  } else if (now - seenNanos_ > (settled(callbacks, now) ? kStallNanos : kStartNanos)) {
+    lose(seenSample_, seenNanos_, lock);
+  }
+}
+
+void SdlToneGenerator::lose(std::int64_t sample, std::int64_t nanos, std::unique_lock<std::mutex>& lock) {
+  losses_.fetch_add(1, std::memory_order_relaxed);
+  runByClock(sample, nanos);
+  shutDown(lock);
+  // A stream found dead before the tune began to sound is opened again
+  // for it, from where it was asked to run: the new stream starts with the
+  // tune's lead of silence, which it may lose. One lost during the tune is
+  // opened again for the next.
+  if (!reopened_ && sample <= runStart_.load(std::memory_order_acquire)) reopen(wokeSample_, lock);
+}
+
+void SdlToneGenerator::runByClock(std::int64_t sample, std::int64_t fromNanos) {
+  {
+    std::lock_guard lock(clockMutex_);
+    clockSample_ = sample;
+    clockNanos_ = fromNanos;
+  }
+  byClock_.store(true, std::memory_order_release);
+}
+
+std::int64_t SdlToneGenerator::clockPosition() const {
+  std::lock_guard lock(clockMutex_);
+  std::int64_t elapsed = steadyNanos() - clockNanos_;
+  return clockSample_ + (elapsed > 0 ? samplesIn(elapsed) : 0);
+}
+
+std::int64_t SdlToneGenerator::position() const {
+  if (byClock_.load(std::memory_order_acquire)) return clockPosition();
+  return renderer_.handedOver();
 }
 
 void SdlToneGenerator::openAndKeep() {
@@ -184,32 +315,38 @@ void SdlToneGenerator::openAndKeep() {
   if (!opened) return;
 
   std::unique_lock lock(mutex_);
-  while (!stopping_ && state() == State::Ready) {
-    still(!playing_, lock);
+  std::int64_t wokeAt = 0;
+  while (!stopping_) {
     if (!playing_) {
+      rest(lock);
       changed_.wait(lock, [this] { return stopping_ || playing_; });
+      if (stopping_) break;
+      wake(lock);
+      wokeAt = steadyNanos();
       continue;
     }
-    changed_.wait_for(lock, kIdleCheck);
+    changed_.wait_for(lock, steadyNanos() - wokeAt < kWakeWatchNanos ? kWakeCheck : kIdleCheck);
+    watch(lock);
     if (idle()) playing_ = false;
   }
-  if (stillsByLock(driver_)) still(false, lock);  // SDL's thread must run to end
+  shutDown(lock);
   lock.unlock();
-  if (device_ != 0) sdl_->closeAudioDevice(device_);
   sdl_->quit();
 }
 
 bool SdlToneGenerator::idle() const {
   std::int64_t end = placedEnd_.load(std::memory_order_acquire);
+  if (byClock_.load(std::memory_order_acquire)) return clockPosition() >= end;
   // What the device was handed plays on while it is stilled; a closed
   // stream drops it, so there the ear must have reached the end of the
   // silence after the last tone, which is longer than its reckoning can be
   // off.
-  if (stillsByLock(driver_)) return renderPosition() >= end;
+  if (stillsByLock(driverName())) return renderer_.handedOver() >= end;
   return heardNow() >= end;
 }
 
 std::int64_t SdlToneGenerator::heardNow() const {
+  if (byClock_.load(std::memory_order_acquire)) return clockPosition();
   return heardSample(renderer_.progress(), steadyNanos(), kDeviceSampleRate);
 }
 
@@ -230,8 +367,20 @@ void SdlToneGenerator::tone(int hertz, int ticks) {
   // A run that has run dry starts two buffers on: a callback under way may
   // have claimed the next buffer already, and a device that starts again
   // may lose the first samples it gets.
-  auto placed = timeline_.add(hertz, ticks, renderPosition(), 2 * std::int64_t{bufferFrames_});
+  std::int64_t lead = 2 * std::int64_t{bufferFrames()};
+  std::int64_t next = position();
+  std::int64_t end = placedEnd_.load(std::memory_order_relaxed);
+  // A device found lost only a while after it stopped held play back
+  // meanwhile: the tune goes on where it would have been, not after the
+  // wait (a play placed once the last one has returned continues its run).
+  if (byClock_.load(std::memory_order_acquire) && next > end && next - end <= samplesIn(kStartNanos + kStallNanos)) {
+    next = end;
+  }
+  auto placed = timeline_.add(hertz, ticks, next, lead);
   if (placed.end <= placed.start) return;
+  if (placed.start != placedEnd_.load(std::memory_order_relaxed)) {
+    runStart_.store(placed.start, std::memory_order_release);
+  }
   placedEnd_.store(placed.end, std::memory_order_release);
   {
     // The device must run to make room, or to sound what was just placed.
@@ -239,7 +388,12 @@ void SdlToneGenerator::tone(int hertz, int ticks) {
     playing_ = true;
   }
   changed_.notify_all();
-  while (!queue_.push({placed.hertz, placed.start, placed.end})) waitBriefly();
+  while (!queue_.push({placed.hertz, placed.start, placed.end})) {
+    // Nobody renders while the device is lost: the request keeps its time
+    // without sound.
+    if (byClock_.load(std::memory_order_acquire)) break;
+    waitBriefly();
+  }
 }
 
 void SdlToneGenerator::silence(int ticks) { tone(0, ticks); }
@@ -255,11 +409,11 @@ void SdlToneGenerator::silence(int ticks) { tone(0, ticks); }
 // its last tone is heard. In this game nothing is drawn between the plays
 // of a tune, and the program waits for the last tone to be heard before it
 // closes the device (see the destructor).
-std::int64_t SdlToneGenerator::returnPosition() const { return renderPosition() + bufferFrames_; }
+std::int64_t SdlToneGenerator::returnPosition() const { return position() + bufferFrames(); }
 
 int SdlToneGenerator::waitingCount() {
   if (state() != State::Ready) return 0;
-  timeline_.dropUntil(renderPosition());
+  timeline_.dropUntil(position());
   return timeline_.waitingTones(returnPosition());
 }
 

@@ -1,5 +1,7 @@
 #include "sound/tone_generator_factory.h"
 
+#include <mutex>
+
 #include "sound/silent_tone_generator.h"
 
 #ifdef __EMSCRIPTEN__
@@ -16,6 +18,21 @@
 namespace sound {
 
 using console::ToneGenerator;
+
+namespace {
+std::mutex pathMutex;
+std::string pathName;
+}  // namespace
+
+std::string soundPathName() {
+  std::lock_guard lock(pathMutex);
+  return pathName;
+}
+
+void noteSoundPath(std::string_view name) {
+  std::lock_guard lock(pathMutex);
+  pathName = name;
+}
 
 #ifdef __EMSCRIPTEN__
 

@@ -6,6 +6,8 @@
 // to hear, otherwise a silent generator that keeps the tunes' timing.
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "console/tone_generator.h"
 
@@ -26,5 +28,10 @@ std::unique_ptr<ToneGenerator> openToneGenerator(SoundChoice choice = SoundChoic
 
 // Over SSH the sound device is the remote machine's: nobody would hear it.
 bool inRemoteSession();
+
+// The sound path the device last opened on (SDL's driver name), for what is
+// said after the game; empty when none opened.
+std::string soundPathName();
+void noteSoundPath(std::string_view name);
 
 }  // namespace sound

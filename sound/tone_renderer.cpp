@@ -24,6 +24,12 @@ std::int64_t samplesAt(std::int64_t nanos, int sampleRate) {
 ToneRenderer::ToneRenderer(RequestQueue& queue, int sampleRate, float amplitude)
     : queue_(queue), sampleRate_(sampleRate), synth_(sampleRate, amplitude) {}
 
+void ToneRenderer::startStream(std::int64_t at) {
+  streamCallbacks_ = 0;
+  rendered_ = at;
+  handedOver_.store(at, std::memory_order_release);
+}
+
 void ToneRenderer::render(std::span<float> out, std::int64_t nowNanos) {
   std::int64_t position = rendered_;
   auto buffer = static_cast<std::int64_t>(out.size());

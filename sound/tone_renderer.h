@@ -34,8 +34,11 @@ class ToneRenderer {
   // the callback.
   void render(std::span<float> out, std::int64_t nowNanos);
   // Before a device stream (re)starts, while no callback runs: what the
-  // device holds is learnt anew.
-  void startStream() { streamCallbacks_ = 0; }
+  // device holds is learnt anew, and the stream's first sample is at: on
+  // from where the last one stopped where time went on without a device,
+  // or back where a stream that died had been asked to run, its requests
+  // not yet rendered past their end.
+  void startStream(std::int64_t at);
   // The least the device holds when it asks for more, in samples; any
   // thread, before or between streams.
   void setHoldFloor(std::int64_t samples) { holdFloor_.store(samples, std::memory_order_relaxed); }

@@ -42,6 +42,9 @@ packages=(
   nginx libnginx-mod-http-brotli-static  # the browser tests behind a real host's server, on 127.0.0.1
   xterm xvfb x11-apps xfonts-base      # the colour test in a real xterm on a private X display
   openssh-server openssh-client        # the SSH hosting test's private sshd on 127.0.0.1
+  pulseaudio pulseaudio-utils          # the sound tests' private PulseAudio server and its monitor
+  libasound2-plugins                   # ALSA's pulse plugin: SDL's ALSA driver into that server
+  pipewire pipewire-bin wireplumber dbus-bin  # the private PipeWire server, its tools and session manager
   asciinema                            # replays the game's recordings in the SSH hosting test
   dpkg-dev file lintian desktop-file-utils  # the Debian package and its check
 )

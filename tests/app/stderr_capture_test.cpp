@@ -48,25 +48,25 @@ TEST(StderrCapture, WhatIsSaidWhileTheGameRunsComesOutAfterIt) {
     std::fputs("through stdio\n", stderr);
     say("ALSA lib: last\n");
     EXPECT_EQ(pipe.drain(), "");  // nothing on the terminal while the game owns it
-    capture.release();
-    EXPECT_EQ(pipe.drain(), "ALSA lib: first\nthrough stdio\nALSA lib: last\n");
+    EXPECT_EQ(capture.release(), "ALSA lib: first\nthrough stdio\nALSA lib: last\n");
+    EXPECT_EQ(pipe.drain(), "") << "handed back, not written";
     say("after\n");  // the real standard error again
     EXPECT_EQ(pipe.drain(), "after\n");
+    EXPECT_EQ(capture.release(), "") << "a second release hands back nothing";
   }
-  EXPECT_EQ(pipe.drain(), "");  // a second release, by the destructor, repeats nothing
+  EXPECT_EQ(pipe.drain(), "");
 }
 
-TEST(StderrCapture, TheDestructorReleasesAndSilenceStaysSilent) {
+TEST(StderrCapture, TheDestructorPutsStandardErrorBack) {
   StderrIntoPipe pipe;
-  {
-    StderrCapture quiet;
-  }
+  { StderrCapture quiet; }
   EXPECT_EQ(pipe.drain(), "");
   {
     StderrCapture capture;
     say("said\n");
   }
-  EXPECT_EQ(pipe.drain(), "said\n");
+  say("after\n");
+  EXPECT_EQ(pipe.drain(), "after\n");
 }
 
 }  // namespace

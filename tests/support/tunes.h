@@ -21,16 +21,34 @@ inline constexpr std::array<std::array<int, 7>, 7> kNoteHertz = {{
     {4186, 4699, 5274, 5588, 6272, 7040, 7902},
 }};
 
-// The requests of the victory tune: the scale in sixteenths, octave by octave.
+// The plays of an ending tune as the game makes them: victory, the scale in
+// sixteenths octave by octave; death, three quarters and a half.
+inline void playEnding(TunePlayer& player, bool victory) {
+  Text tune;
+  if (victory) {
+    tune = "CDEFGAB";
+    player.play("L16");
+    for (int octave = 0; octave <= 6; ++octave) {
+      player.play("O " + std::to_string(octave));
+      player.play("X" + player.stringRef(tune));
+    }
+    return;
+  }
+  tune = "ddd";
+  player.play("l4");
+  player.play("o 2");
+  player.play("x" + player.stringRef(tune));
+  tune = "c";
+  player.play("l2");
+  player.play("o 2");
+  player.play("x" + player.stringRef(tune));
+}
+
+// The requests of the victory tune.
 inline std::vector<ToneRequest> victoryRequests() {
   RecordingToneGenerator generator;
   TunePlayer player(generator);
-  Text tune = "CDEFGAB";
-  player.play("L16");
-  for (int octave = 0; octave <= 6; ++octave) {
-    player.play("O " + std::to_string(octave));
-    player.play("X" + player.stringRef(tune));
-  }
+  playEnding(player, true);
   return generator.requests();
 }
 

@@ -1,0 +1,191 @@
+"""The sound path against a private sound server that goes away: killed in
+the middle of a tune, the tune keeps its time in silence and the program
+exits when it would have ended; killed and started again between tunes, the
+next tune sounds whole. PulseAudio always, PipeWire where it can run here.
+And on the
+ALSA path, what libasound says comes after the game in one line, in full in
+the file LESOGORYEVKA_SOUND_LOG names.
+
+    sound_server_test.py TUNE_PROBE GAME
+
+TUNE_PROBE plays the ending tunes as the game does (tests/sound/tune_probe.cpp).
+Exits 77 when no server can be started here."""
+
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_program import PtyProgram  # noqa: E402
+from sound_servers import SoundServers, missing_tools  # noqa: E402
+from tune_samples import spans_of, tone_lengths, tune_seconds  # noqa: E402
+
+GUARD = 30.0  # stops a hanging test; never a speed check
+# Past the tune's end, an exit later than this is a hang, not a slow machine.
+HANG = 10.0
+# Each sound path: the server it plays into and the SDL driver it asks for
+# (None: SDL's own choice, which is PulseAudio where it answers).
+PATHS = {"pulseaudio": ("pulseaudio", None), "pipewire": ("pipewire", "pipewire"), "alsa": ("pulseaudio", "alsa")}
+
+
+class TuneProbe:
+    def __init__(self, binary, servers, path):
+        env = {k: v for k, v in servers.env.items() if not k.startswith(("SDL_", "SSH_"))}
+        driver = PATHS[path][1]
+        if driver:
+            env["SDL_AUDIODRIVER"] = driver
+        self.process = subprocess.Popen([binary], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        ready = self.line("ready")
+        assert ready.split()[1] == path, "the probe opened %r, not %s" % (ready, path)
+
+    def line(self, word):
+        deadline = time.monotonic() + GUARD + HANG
+        while True:
+            ready, _, _ = select.select([self.process.stdout], [], [], max(deadline - time.monotonic(), 0))
+            assert ready, "no %r line from the probe" % word
+            text = self.process.stdout.readline()
+            assert text, "the probe ended before its %r line" % word
+            if text.startswith(word + " "):
+                return text.strip()
+
+    def play(self, tune):
+        self.process.stdin.write(tune + "\n")
+
+    def close(self):
+        self.process.stdin.close()
+        closed = int(self.line("closed").split()[1])
+        assert self.process.wait(timeout=GUARD) == 0
+        return closed
+
+
+def sounding(recording):
+    """Waits until the recording holds sound (the tune has begun); when."""
+    deadline = time.monotonic() + GUARD
+    while time.monotonic() < deadline:
+        data = recording.data
+        if any(data[i:i + 4] != b"\0\0\0\0" for i in range(0, len(data) - 3, 4)):
+            return time.monotonic_ns()
+        time.sleep(0.02)
+    raise AssertionError("the tune never sounded")
+
+
+def killed_mid_tune(probe_binary, servers, path, tune="victory"):
+    """Kills the server once the tune sounds. Returns how long the tune
+    lasted from its first sound to the last play's return, and when the
+    device was released, from the tune's end, in seconds."""
+    server = PATHS[path][0]
+    # The recording keeps the null sink awake, as a real device is.
+    recording = servers.recorder(server)
+    probe = TuneProbe(probe_binary, servers, path)
+    probe.play(tune)
+    heard = sounding(recording)
+    servers.end(server, signal.SIGKILL)
+    recording.stop()
+    returned = int(probe.line("played").split()[3])
+    closed = probe.close()
+    return (returned - heard) / 1e9, (closed - heard) / 1e9 - tune_seconds(tune)
+
+
+def restarted_between_tunes(probe_binary, servers, path, tune="victory"):
+    """Kills the server at a prompt and starts it again, then plays the tune.
+    Returns the tones recorded and those cut inside the tune, with what the
+    probe says of its device. The first and the last are left to the joins'
+    benchmark: a new stream may drop its first samples, and the recorder's
+    end races the device's close."""
+    server = PATHS[path][0]
+    probe = TuneProbe(probe_binary, servers, path)
+    servers.end(server, signal.SIGKILL)
+    servers.start(server)
+    recording = servers.recorder(server)
+    probe.play(tune)
+    probe.line("played")
+    probe.play("driver")
+    device = probe.line("driver")
+    probe.close()
+    spans = spans_of(recording.stop())
+    lengths = [s[1] - s[0] for s in spans]
+    ideal = tone_lengths(tune)
+    inside = range(1, len(ideal) - 1)
+    cut = [k for k in inside if k < len(lengths) and abs(lengths[k] - ideal[k]) > 2]
+    return len(spans), len(ideal), cut, device, lengths
+
+
+def test_killed_mid_tune(probe_binary, servers, path):
+    lasted, released = killed_mid_tune(probe_binary, servers, path)
+    seconds = tune_seconds("victory")
+    # The tune kept its time from its first sound: not cut short, and no hang.
+    assert lasted > seconds - 0.5, "the tune ended early: %.2f s of %.2f" % (lasted, seconds)
+    assert released < HANG, "the program hung after the server died"
+    print("  %s killed mid-tune: the device was released %+.2f s from the tune's end" % (path, released))
+
+
+def test_restarted_between_tunes(probe_binary, servers, path):
+    count, expected, cut, device, lengths = restarted_between_tunes(probe_binary, servers, path)
+    assert count == expected, "%d of %d tones sounded (%s): %s" % (count, expected, device, lengths)
+    assert not cut, "tones cut (%s): %s" % (device, [(k, lengths[k]) for k in cut])
+    print("  %s restarted at a prompt: the next tune sounded all its %d tones" % (path, count))
+
+
+def test_alsa_messages_after_the_game(game, servers, path):
+    # SDL's ALSA driver into the server through ALSA's pulse plugin: libasound
+    # lists the cards it cannot find at every open.
+    log = os.path.join(servers.runtime, "sound.log")
+    env = {k: v for k, v in servers.env.items() if not k.startswith(("SDL_", "SSH_"))}
+    env.update(TERM="xterm-256color", LANG="C.UTF-8", SDL_AUDIODRIVER="alsa", LESOGORYEVKA_SOUND_LOG=log)
+    program = PtyProgram([game], env)
+    try:
+        program.wait_for("ENTER".encode())
+        os.write(program.master, b"\r")
+        program.wait_for("Введите ваше имя".encode())
+        os.write(program.master, "Тест\r".encode())
+        program.wait_for("[n]начать игру".encode())
+        os.write(program.master, b"e\r")
+        program.wait_until(lambda: program.output.count(b"lesogoryevka:") and program.output.endswith(b"\n"),
+                           "the line after the game")
+        _, status = os.waitpid(program.pid, 0)
+        program.pid = None
+    finally:
+        if program.pid is not None:
+            program.end()
+    assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, status
+    after = program.output[program.output.index(b"lesogoryevka:"):].decode()
+    assert after.count("\n") == 1 and "звук (alsa): ALSA:" in after, repr(after)
+    with open(log) as f:
+        full = f.read()
+    assert full.count("\n") > 1 and "cannot find card" in full, full[:400]
+    print("  %s: after the game %r; %d lines in the log" % (path, after.strip(), full.count("\n")))
+
+
+def main():
+    probe_binary, game = (os.path.abspath(a) for a in sys.argv[1:3])
+    paths = [path for path, (server, _) in PATHS.items() if not missing_tools(server)]
+    if "pulseaudio" not in paths:
+        print("SKIP: PulseAudio is not installed here (tools/setup.sh installs it)")
+        sys.exit(77)
+    cases = [(path, test, probe_binary) for test in (test_killed_mid_tune, test_restarted_between_tunes)
+             for path in paths if path != "alsa"]
+    cases.append(("alsa", test_alsa_messages_after_the_game, game))
+    failed = 0
+    for path, test, binary in cases:
+        with tempfile.TemporaryDirectory(prefix="leso-sound-") as runtime:
+            servers = SoundServers(runtime)
+            began = time.time()
+            try:
+                servers.start(PATHS[path][0])
+                test(binary, servers, path)
+                print("PASS %s %s (%.1f s)" % (test.__name__, path, time.time() - began))
+            except Exception as e:  # report every failure, then go on
+                failed += 1
+                print("FAIL %s %s: %s" % (test.__name__, path, e))
+            finally:
+                servers.end(None)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
