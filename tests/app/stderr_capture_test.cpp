@@ -59,7 +59,9 @@ TEST(StderrCapture, WhatIsSaidWhileTheGameRunsComesOutAfterIt) {
 
 TEST(StderrCapture, TheDestructorPutsStandardErrorBack) {
   StderrIntoPipe pipe;
-  { StderrCapture quiet; }
+  {
+    StderrCapture quiet;
+  }
   EXPECT_EQ(pipe.drain(), "");
   {
     StderrCapture capture;
