@@ -22,7 +22,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pty_program import PtyProgram  # noqa: E402
 from sound_servers import SoundServers, missing_tools  # noqa: E402
-from tune_samples import spans_of, tone_lengths, tune_seconds  # noqa: E402
+from tune_samples import RATE, spans_of, tone_lengths, tune_seconds  # noqa: E402
 
 GUARD = 30.0  # stops a hanging test; never a speed check
 # Past the tune's end, an exit later than this is a hang, not a slow machine.
@@ -108,6 +108,10 @@ def restarted_between_tunes(probe_binary, servers, path, tune="victory"):
     device = probe.line("driver")
     probe.close()
     spans = spans_of(recording.stop())
+    # A stream new to a restarted PipeWire 1.4 (Debian 13) can begin with a
+    # few samples apart from the first tone (6 seen); no tone is that short.
+    while len(spans) > 1 and spans[0][1] - spans[0][0] < RATE // 1000:
+        spans.pop(0)
     lengths = [s[1] - s[0] for s in spans]
     ideal = tone_lengths(tune)
     inside = range(1, len(ideal) - 1)
