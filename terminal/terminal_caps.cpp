@@ -116,20 +116,38 @@ bool flagCap(const TerminfoEntry& entry, std::string_view name) { return entry.f
 // A pattern is expanded only with number parameters. Its string operations
 // (%s and %l, with or without flags and width: "%:-5s", "%3l") would read a
 // number as the address of a text, so a pattern that has them is taken as
-// absent.
+// absent. The pattern is read the way the expansion reads it: the flags and
+// width it takes ("-" only after ":"), and the characters that some
+// operations take with them ("%p%" takes the "%" for the parameter's digit,
+// so in "%p%%l" the "%l" is an operation).
 bool expandsSafely(std::string_view pattern) {
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
+  const std::size_t n = pattern.size();
+  for (std::size_t i = 0; i < n; ++i) {
     if (pattern[i] != '%') continue;
     std::size_t op = i + 1;
-    if (op < pattern.size() && pattern[op] == '%') {
-      i = op;  // a literal percent sign
-      continue;
-    }
-    while (op < pattern.size() && std::string_view{":-+# .0123456789"}.find(pattern[op]) != std::string_view::npos)
+    bool minusAllowed = false;
+    while (op < n) {
+      const char c = pattern[op];
+      if (c == ':') {
+        minusAllowed = true;
+      } else if (!(c == '#' || c == ' ' || c == '.' || (c >= '0' && c <= '9') || (c == '-' && minusAllowed))) {
+        break;
+      }
       ++op;
-    if (op < pattern.size() && (pattern[op] == 's' || pattern[op] == 'l')) return false;
-    // The operation's own character is used up, as the expansion reads it:
-    // in "%2%%l" the "%" after the width is an operation, and "%l" follows.
+    }
+    if (op >= n) break;
+    switch (pattern[op]) {
+      case 's':
+      case 'l': return false;
+      case 'p':
+      case 'P':
+      case 'g': ++op; break;      // the parameter's digit, the variable's name
+      case '\'': op += 2; break;  // a character constant and its closing quote
+      case '{':
+        while (op + 1 < n && pattern[op + 1] >= '0' && pattern[op + 1] <= '9') ++op;
+        break;
+      default: break;
+    }
     i = op;
   }
   return true;

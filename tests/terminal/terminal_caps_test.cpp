@@ -232,7 +232,8 @@ TEST(TerminalCaps, PatternsWithStringParametersAreTakenAsAbsent) {
   EXPECT_EQ(caps->cursorTo(2, 3), "\x1b[2;3H");
 
   for (const char* cup : {"\x1b[%p1%s;%p2%dH", "\x1b[%p1%5l;%p2%dH", "\x1b[%p1%:-3s;%p2%dH", "%p1%l%d",
-                          "\x1b[%p1%2%%l;%p2%dH"}) {  // the "%" after a width is an operation of its own
+                          "\x1b[%p1%2%%l;%p2%dH",  // the "%" after a width is an operation of its own
+                          "%p1%d%p%%l"}) {         // "%p" takes the "%" after it for its digit
     entry.strings["cup"] = cup;
     EXPECT_FALSE(interpretTerminfoEntry(entry, {}, error)) << cup;
     EXPECT_FALSE(error.empty());
