@@ -98,7 +98,7 @@
           const webgl = new WebglAddon.WebglAddon();
           webgl.onContextLoss(() => {
             webgl.dispose();
-            window.termRenderer = 'dom';
+            settle('dom');
           });
           term.loadAddon(webgl);
           resolve(webgl);
@@ -114,6 +114,12 @@
   const askedRenderer = new URLSearchParams(location.search).get('renderer');
   window.termRenderer = askedRenderer === 'dom' ? 'dom' : 'loading';
   let rendererChosen = window.termRenderer === 'dom';
+  // The renderers measure their cells apart: the screen is fitted again for
+  // the one kept, in the same turn as it is named.
+  function settle(renderer) {
+    refit();
+    window.termRenderer = renderer;
+  }
   async function chooseRenderer() {
     if (rendererChosen) return;
     rendererChosen = true;
@@ -124,16 +130,16 @@
     const dom = askedRenderer === 'webgl' ? null : await medianCost();
     const webgl = await loadWebgl();
     if (!webgl) {
-      window.termRenderer = 'dom';
+      settle('dom');
       return;
     }
     const cost = dom === null ? null : await medianCost();
     window.rendererCosts = { dom, webgl: cost };
     if (dom !== null && cost >= dom) {
       webgl.dispose();
-      window.termRenderer = 'dom';
+      settle('dom');
     } else {
-      window.termRenderer = 'webgl';
+      settle('webgl');
     }
   }
 

@@ -51,7 +51,9 @@ async function openAt(options) {
   const game = new GamePage(page);
   await page.goto(served.url);
   await game.waitText('ЛЕСОГОРЬЕВКА', 7);
-  await page.waitForFunction(() => window.screenFit && window.term.options.fontSize === window.screenFit.fontSize);
+  // Measured once the renderer is chosen: the two measure their cells apart.
+  await page.waitForFunction(() => window.screenFit && window.termRenderer !== 'loading' &&
+    window.term.options.fontSize === window.screenFit.fontSize);
   return { context, page, game };
 }
 
