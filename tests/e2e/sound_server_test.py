@@ -38,6 +38,11 @@ class TuneProbe:
         driver = PATHS[path][1]
         if driver:
             env["SDL_AUDIODRIVER"] = driver
+        # The sound servers' client libraries, loaded by SDL at run time, keep
+        # blocks of a connection whose server was killed (libpulse and
+        # libpipewire both): under the sanitizers the probe is checked for
+        # memory errors, not for their leaks.
+        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
         self.process = subprocess.Popen([binary], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True, bufsize=1)
         ready = self.line("ready")
