@@ -8,7 +8,18 @@ const kBuild = '__BUILD__';
 const kFiles = ['__FILES__'];
 const kCache = 'leso-' + kBuild;
 
+// The browser checks the address it registered for news, and after a
+// redeploy that address answers with the next build's worker: a worker
+// fetched under another build's name refuses to install, or it would serve
+// its build's files under the old build's name and shadow the worker the
+// new page registers.
+const kNamed = new URL(self.location.href).searchParams.get('build') === kBuild;
+
 self.addEventListener('install', (event) => {
+  if (!kNamed) {
+    event.waitUntil(Promise.reject(new Error('this worker is build ' + kBuild + ', not the one its address names')));
+    return;
+  }
   // The entry and the manifest past the browser's HTTP cache, so the cache
   // holds what the server has now; the hashed files never change, so the
   // copies the page has just loaded serve, and nothing travels twice.

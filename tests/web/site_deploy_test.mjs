@@ -60,7 +60,17 @@ async function workerReady(page) {
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   // Ready once this page is served by the worker of its own build.
   await page.waitForFunction(() => navigator.serviceWorker.controller &&
-    navigator.serviceWorker.controller.scriptURL.endsWith('build=' + window.gameBuild.page), null, { timeout: kLimitMs });
+    navigator.serviceWorker.controller.scriptURL.endsWith('build=' + window.gameBuild.page), null, { timeout: kLimitMs })
+    .catch(async (e) => {
+      // Which workers there were, not just that the wait ran out.
+      const seen = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const of = (w) => w && w.scriptURL + ' ' + w.state;
+        return { page: window.gameBuild.page, controller: of(navigator.serviceWorker.controller),
+          installing: of(registration.installing), waiting: of(registration.waiting), active: of(registration.active) };
+      });
+      throw new Error(e.message + ': ' + JSON.stringify(seen));
+    });
 }
 
 // One request as sent, not as a browser would tidy its path, and the answer
@@ -154,6 +164,20 @@ test('a redeploy: the next load runs the new build whole, offline too, and the o
 
   deploy(siteB);
   try {
+    // The browser looks for news at the address it registered, which now
+    // answers with the next build's worker: that worker must not install.
+    const shadow = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const worker = registration.installing;
+      const settled = () => !worker || ['installed', 'redundant'].includes(worker.state);
+      await new Promise((resolve) => {
+        if (settled()) resolve();
+        else worker.addEventListener('statechange', () => settled() && resolve());
+      });
+      return registration.waiting && registration.waiting.scriptURL;
+    });
+    assert.equal(shadow, null, 'the old address with the new code waits to take over');
     await page.reload();
     await game.waitText('ЛЕСОГОРЬЕВКА', 7);
     assertOneBuild(await builds(page), b, 'reloaded after the redeploy');
