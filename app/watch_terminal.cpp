@@ -9,6 +9,7 @@
 
 #include "terminal/size_notice.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/tty_found.h"
 #include "terminal/viewport.h"
 
 namespace app {
@@ -16,14 +17,9 @@ namespace app {
 using console::Screen;
 
 std::unique_ptr<WatchTerminal> WatchTerminal::open(std::string& error) {
-  auto caps = terminal::loadTerminalCaps(terminal::TerminalEnvironment::fromProcess(), error);
-  if (!caps) return nullptr;
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
-    error = std::string("не удалось прочитать режим терминала: ") + std::strerror(errno);
-    return nullptr;
-  }
-  std::unique_ptr<WatchTerminal> watch(new WatchTerminal(std::move(*caps), saved));
+  auto found = terminal::findTty(error);
+  if (!found) return nullptr;
+  std::unique_ptr<WatchTerminal> watch(new WatchTerminal(std::move(found->caps), found->modes));
   if (!watch->takeOver(error)) return nullptr;
   return watch;
 }

@@ -20,6 +20,7 @@
 #include "terminal/prompt_placement.h"
 #include "terminal/size_notice.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/tty_found.h"
 #include "terminal/viewport.h"
 
 namespace terminal {
@@ -83,14 +84,9 @@ std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
     return nullptr;
   }
   chooseLocale();
-  auto caps = loadTerminalCaps(TerminalEnvironment::fromProcess(), error);
-  if (!caps) return nullptr;
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
-    error = std::string("не удалось прочитать режим терминала: ") + std::strerror(errno);
-    return nullptr;
-  }
-  std::unique_ptr<TtyTerminal> terminal(new TtyTerminal(std::move(*caps), saved));
+  auto found = findTty(error);
+  if (!found) return nullptr;
+  std::unique_ptr<TtyTerminal> terminal(new TtyTerminal(std::move(found->caps), found->modes));
   if (!terminal->takeOver(error)) return nullptr;
   return terminal;
 }
