@@ -21,21 +21,12 @@
 #include "console/tune_player.h"
 #include "game/game_state.h"
 
+#include "bench/stand_ins.h"
+
 namespace {
 
-class NoTones final : public console::ToneGenerator {
- public:
-  void tone(int, int) override {}
-  void silence(int) override {}
-  int waitingCount() override { return 0; }
-  int ticksLeft() override { return 0; }
-  void waitBriefly() override {}
-};
-
-class NoonClock final : public console::Clock {
- public:
-  console::TimeOfDay timeOfDay() override { return {12, 0, 0, 0}; }
-};
+using bench::NoonClock;
+using bench::NoTones;
 
 // The PC colours in the order of the terminal's ANSI colours.
 constexpr short kAnsiOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,

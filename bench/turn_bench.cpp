@@ -29,6 +29,8 @@
 #include "console/screen.h"
 #include "console/tune_player.h"
 #include "game/game_state.h"
+
+#include "bench/stand_ins.h"
 #include "terminal/presenter.h"
 #include "terminal/terminal_caps.h"
 
@@ -40,19 +42,8 @@ double threadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-class NoTones final : public console::ToneGenerator {
- public:
-  void tone(int, int) override {}
-  void silence(int) override {}
-  int waitingCount() override { return 0; }
-  int ticksLeft() override { return 0; }
-  void waitBriefly() override {}
-};
-
-class NoonClock final : public console::Clock {
- public:
-  console::TimeOfDay timeOfDay() override { return {12, 0, 0, 0}; }
-};
+using bench::NoonClock;
+using bench::NoTones;
 
 // Keys of the scripted player; marks where each step turn begins and ends.
 class MeasuringKeys final : public console::KeySource {
