@@ -18,6 +18,8 @@
 #include "terminal/cursor_shape_report.h"
 #include "terminal/key_decoder.h"
 
+#include "fuzz/fuzz_input.h"
+
 namespace {
 
 using console::KeyCode;
@@ -26,24 +28,8 @@ using terminal::CursorShapeReport;
 using terminal::KeyDecoder;
 using terminal::TerminalCaps;
 
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(reinterpret_cast<const char*>(data), size) {}
-  std::uint8_t byte() { return at_ < data_.size() ? static_cast<std::uint8_t>(data_[at_++]) : 0; }
-  std::string_view take(std::size_t length) {
-    const std::string_view out = data_.substr(at_, length);
-    at_ += out.size();
-    return out;
-  }
-
- private:
-  std::string_view data_;
-  std::size_t at_ = 0;
-};
+using fuzz::check;
+using fuzz::Input;
 
 TerminalCaps questionCaps() {
   TerminalCaps caps;
