@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "terminal/presenter.h"
@@ -21,30 +22,44 @@ using emulator::CapabilitySet;
 using emulator::EmulatedTerminal;
 using emulator::SeededChooser;
 
-class PresenterOnEmulator : public ::testing::TestWithParam<CapabilitySet> {};
+// Each capability set's terminal, and the way a frame reaches it: the
+// presenter's bytes fed to the emulator.
+class PresenterOnEmulator : public ::testing::TestWithParam<CapabilitySet> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    caps_ = emulator::loadCapabilitySet(GetParam(), error);
+    if (!caps_) GTEST_SKIP() << error;
+  }
+
+  void show(Presenter& presenter, EmulatedTerminal& terminal, const Screen& screen) {
+    bytes_.clear();
+    presenter.present(screen, bytes_);
+    terminal.feed(bytes_);
+  }
+
+  const TerminalCaps& caps() const { return *caps_; }
+  std::string label() const { return GetParam().label; }
+
+ private:
+  std::optional<TerminalCaps> caps_;
+  std::string bytes_;
+};
 
 TEST_P(PresenterOnEmulator, RandomFramesShowTheGrid) {
-  const CapabilitySet& set = GetParam();
-  std::string error;
-  auto caps = emulator::loadCapabilitySet(set, error);
-  if (!caps) GTEST_SKIP() << error;
-
   for (std::uint32_t seed = 1; seed <= 10; ++seed) {
     SeededChooser choose(seed);
-    Presenter presenter(*caps);
+    Presenter presenter(caps());
     EmulatedTerminal terminal;
     Screen screen;
-    std::string bytes;
     for (int frame = 1; frame <= 100; ++frame) {
       for (unsigned n = 1 + choose.below(6); n > 0; --n) emulator::randomChange(screen, choose);
       if (choose.below(12) == 0) {
         presenter.forget();
         terminal.disturb(choose);
       }
-      bytes.clear();
-      presenter.present(screen, bytes);
-      terminal.feed(bytes);
-      ASSERT_EQ(terminal.differences(screen, *caps), "") << set.label << ", seed " << seed << ", frame " << frame;
+      show(presenter, terminal, screen);
+      ASSERT_EQ(terminal.differences(screen, caps()), "") << label() << ", seed " << seed << ", frame " << frame;
     }
   }
 }
@@ -83,29 +98,22 @@ Screen windowOf(const Screen& grid, const View& view) {
 // A window smaller than the grid: the part the view shows, on the window's
 // rows and columns, whatever the view does from frame to frame.
 TEST_P(PresenterOnEmulator, RandomFramesThroughASmallerViewShowTheirPart) {
-  const CapabilitySet& set = GetParam();
-  std::string error;
-  auto caps = emulator::loadCapabilitySet(set, error);
-  if (!caps) GTEST_SKIP() << error;
   for (std::uint32_t seed = 1; seed <= 5; ++seed) {
     SeededChooser choose(seed);
-    Presenter presenter(*caps);
+    Presenter presenter(caps());
     Viewport viewport;
     EmulatedTerminal terminal;
     Screen screen;
-    std::string bytes;
     for (int frame = 1; frame <= 100; ++frame) {
       for (unsigned n = 1 + choose.below(6); n > 0; --n) emulator::randomChange(screen, choose);
       // The emulator's window is the grid's size: the view ends inside it.
       View view = viewport.follow(screen, 71, 20);
       view.bottomIsWindowEnd = view.rightIsWindowEnd = false;
       presenter.setView(view);
-      bytes.clear();
-      presenter.present(screen, bytes);
-      terminal.feed(bytes);
+      show(presenter, terminal, screen);
       Screen expected = windowOf(screen, view);
-      ASSERT_EQ(terminal.differences(expected, *caps, view.rows(), view.cols), "")
-          << set.label << ", seed " << seed << ", frame " << frame << ", view from row " << view.main.gridRow << " col "
+      ASSERT_EQ(terminal.differences(expected, caps(), view.rows(), view.cols), "")
+          << label() << ", seed " << seed << ", frame " << frame << ", view from row " << view.main.gridRow << " col "
           << view.main.gridCol << (view.line.rows > 0 ? " with the line's row" : "");
     }
   }
@@ -115,17 +123,11 @@ TEST_P(PresenterOnEmulator, RandomFramesThroughASmallerViewShowTheirPart) {
 // several screens, and a screen given another's cells by a copy, still show
 // exactly the grid.
 TEST_P(PresenterOnEmulator, FramesOfSeveralScreensAndCopiesShowTheGrid) {
-  const CapabilitySet& set = GetParam();
-  std::string error;
-  auto caps = emulator::loadCapabilitySet(set, error);
-  if (!caps) GTEST_SKIP() << error;
-
   for (std::uint32_t seed = 1; seed <= 5; ++seed) {
     SeededChooser choose(seed);
-    Presenter presenter(*caps);
+    Presenter presenter(caps());
     EmulatedTerminal terminal;
     Screen screens[3];
-    std::string bytes;
     for (int frame = 1; frame <= 100; ++frame) {
       Screen& screen = screens[choose.below(3)];
       if (choose.below(4) == 0) {
@@ -133,10 +135,8 @@ TEST_P(PresenterOnEmulator, FramesOfSeveralScreensAndCopiesShowTheGrid) {
       } else {
         for (unsigned n = 1 + choose.below(3); n > 0; --n) emulator::randomChange(screen, choose);
       }
-      bytes.clear();
-      presenter.present(screen, bytes);
-      terminal.feed(bytes);
-      ASSERT_EQ(terminal.differences(screen, *caps), "") << set.label << ", seed " << seed << ", frame " << frame;
+      show(presenter, terminal, screen);
+      ASSERT_EQ(terminal.differences(screen, caps()), "") << label() << ", seed " << seed << ", frame " << frame;
     }
   }
 }
