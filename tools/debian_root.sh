@@ -121,7 +121,15 @@ mount -t tmpfs -o mode=1777 tmpfs "$work/dev/shm"
 
 status=0
 setsid chroot "$work" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-  "${passed_env[@]}" bash -c 'cd /src && exec "$@"' run "$@" </dev/null || status=$?
+  "${passed_env[@]}" bash -c 'cd /src && exec "$@"' run "$@" </dev/null &
+child=$!
+# The run has a session of its own, out of reach of the terminal's keys and
+# of a stop sent to this script's group: a stop of this script is passed on
+# to it, and the clean-up follows once it has ended.
+trap 'kill -TERM -- "-$child" 2>/dev/null || true; status=143' TERM INT HUP
+while kill -0 "$child" 2>/dev/null; do
+  wait "$child" || { code=$?; ((status == 143)) || status=$code; }
+done
 # The run's logs outlive its copy of the system: /src/build-logs there is
 # build-logs/debian-RELEASE here.
 if [ -d "$work/src/build-logs" ]; then
