@@ -11,22 +11,14 @@
 #include <cstdint>
 #include <string>
 
-#include "console/clock.h"
 #include "console/glyphs.h"
 #include "console/key.h"
-#include "console/line_input.h"
 #include "console/program_stop.h"
 #include "console/screen.h"
-#include "console/tone_generator.h"
-#include "console/tune_player.h"
-#include "game/game_state.h"
 
 #include "bench/stand_ins.h"
 
 namespace {
-
-using bench::NoonClock;
-using bench::NoTones;
 
 // The PC colours in the order of the terminal's ANSI colours.
 constexpr short kAnsiOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -83,14 +75,5 @@ class DrawingKeys final : public console::KeySource {
 int main() {
   console::Screen screen;
   DrawingKeys keys(screen);
-  console::LineInput input(screen, keys);
-  NoTones tones;
-  console::TunePlayer tunes(tones);
-  NoonClock clock;
-  game::Io io{screen, input, tunes, clock};
-  try {
-    game::runGame(io);
-  } catch (const console::ProgramStop& stop) {
-    return stop.status;
-  }
+  return bench::playGame(screen, keys);
 }

@@ -24,11 +24,7 @@
 #include <vector>
 
 #include "console/key.h"
-#include "console/line_input.h"
-#include "console/program_stop.h"
 #include "console/screen.h"
-#include "console/tune_player.h"
-#include "game/game_state.h"
 
 #include "bench/stand_ins.h"
 #include "terminal/presenter.h"
@@ -41,9 +37,6 @@ double threadCpuSeconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-
-using bench::NoonClock;
-using bench::NoTones;
 
 // Keys of the scripted player; marks where each step turn begins and ends.
 class MeasuringKeys final : public console::KeySource {
@@ -117,15 +110,7 @@ Turns play(const terminal::TerminalCaps& caps, std::vector<std::string> lines, s
   console::Screen screen;
   terminal::Presenter presenter(caps);
   MeasuringKeys keys(screen, presenter, std::move(lines), firstMeasured);
-  console::LineInput input(screen, keys);
-  NoTones tones;
-  console::TunePlayer tunes(tones);
-  NoonClock clock;
-  game::Io io{screen, input, tunes, clock};
-  try {
-    game::runGame(io);
-  } catch (const console::ProgramStop&) {
-  }
+  bench::playGame(screen, keys);
   return {keys.turnBytes(), keys.turnCpu()};
 }
 
