@@ -11,6 +11,7 @@
 #include "terminal/terminal_signals.h"
 #include "terminal/tty_found.h"
 #include "terminal/viewport.h"
+#include "terminal/write_whole.h"
 
 namespace app {
 
@@ -117,20 +118,7 @@ WatchTerminal::Wait WatchTerminal::wait(int timeoutMs, int watchedFd) {
 }
 
 void WatchTerminal::write(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd fd{STDOUT_FILENO, POLLOUT, 0};
-      poll(&fd, 1, -1);
-    } else {
-      return;  // the terminal is gone; the input ends too
-    }
-  }
+  terminal::writeWhole(STDOUT_FILENO, bytes);  // a terminal gone ends the input too
 }
 
 }  // namespace app

@@ -22,6 +22,7 @@
 #include "terminal/terminal_signals.h"
 #include "terminal/tty_found.h"
 #include "terminal/viewport.h"
+#include "terminal/write_whole.h"
 
 namespace terminal {
 
@@ -391,25 +392,9 @@ void TtyTerminal::writeHandBack(std::string_view bytes) {
   }
 }
 
-// A terminal that reads slowly, or a tty left non-blocking by the parent,
-// makes the game wait; only a hang-up or an error means the terminal is gone.
 void TtyTerminal::write(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size() && !outputBroken_) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd fd{STDOUT_FILENO, POLLOUT, 0};
-      int ready = poll(&fd, 1, -1);
-      if (ready < 0 && errno != EINTR) outputBroken_ = true;
-      if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) outputBroken_ = true;
-    } else {
-      outputBroken_ = true;  // the terminal is gone; the keys will end too
-    }
-  }
+  // Gone, the terminal's keys will end too.
+  if (!outputBroken_ && !writeWhole(STDOUT_FILENO, bytes)) outputBroken_ = true;
 }
 
 }  // namespace terminal
