@@ -16,6 +16,7 @@ namespace console {
 namespace {
 
 using testing::kNoteHertz;
+using testing::playEnding;
 
 // The text the game builds for an octave: a blank in the sign's place.
 std::string octaveText(int octave) { return " " + std::to_string(octave); }
@@ -55,14 +56,7 @@ TEST_F(TunePlayerTest, VictoryTuneRisesThroughAllOctavesInSixteenths) {
 }
 
 TEST_F(TunePlayerTest, DeathTuneIsThreeQuartersAndAHalfInOctaveTwo) {
-  Text tune = "ddd";
-  player.play("l4");
-  player.play("o 2");
-  player.play("x" + player.stringRef(tune));
-  tune = "c";
-  player.play("l2");
-  player.play("o 2");
-  player.play("x" + player.stringRef(tune));
+  playEnding(player, false);
 
   std::vector<ToneRequest> expected = {
       toneOf(294, 262), silenceOf(37), toneOf(294, 262), silenceOf(37),
