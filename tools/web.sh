@@ -25,6 +25,9 @@ build_site() {
   # The page's own files come from web/ by their kind; index.html and the
   # page's scripts are the one list of what the site loads.
   python3 "$root/tools/web_pack.py" --page "$root/web" "$stage"
+  # The first frame: the game's title, drawn by the game's own code at build
+  # time, which index.html shows before the terminal is up.
+  node "$build/cmake/title_frame.js" >"$stage/title_frame.html"
   # The terminal from its packages' module builds, a quarter smaller than
   # their UMD builds, as classic scripts.
   python3 "$root/tools/web_module_script.py" "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" "$stage/xterm.js"
