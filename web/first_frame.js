@@ -159,4 +159,6 @@
     fit: window.fitScreen(frameSurface, document.getElementById('screen-box'), document.getElementById('pinned')),
   };
   frame.classList.add('fitted');
+  // The title stands ready for the first paint (for the page's figures).
+  if (window.performance && performance.mark) performance.mark('first-frame');
 })();
