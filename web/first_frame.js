@@ -72,6 +72,9 @@
     return { width: measure.offsetWidth / kRepeat, height: measure.offsetHeight };
   }
   let fontSize = 0;
+  let size = null;
+  const boxes = new Map();  // the glyph's box per font: the fit tries a few
+  let spacingPending = false;
   const followers = [];
   const frameSurface = {
     cols: kCols,
@@ -85,14 +88,28 @@
       frame.style.fontSize = font + 'px';
       measure.style.fontSize = font + 'px';
       const dpr = window.devicePixelRatio || 1;
-      const glyph = glyphBox(font);
+      if (!boxes.has(font)) boxes.set(font, glyphBox(font));
+      const glyph = boxes.get(font);
       const cellHeight = Math.floor(Math.ceil(glyph.height * dpr));
       const width = Math.round((glyph.width * dpr * kCols) / dpr);
       const height = Math.round((cellHeight * kRows) / dpr);
       frame.style.width = width + 'px';
       frame.style.height = height + 'px';
       frame.style.setProperty('--row', height / kRows + 'px');
-      frame.style.letterSpacing = width / kCols - measure.offsetWidth / kRepeat + 'px';
+      size = { width, height };
+      // The spacing needs the glyphs laid out: measured once the fit has
+      // settled, before the frame is painted.
+      if (spacingPending) return;
+      spacingPending = true;
+      requestAnimationFrame(() => {
+        spacingPending = false;
+        frame.style.letterSpacing = size.width / kCols - measure.offsetWidth / kRepeat + 'px';
+      });
+    },
+    // The size at a font, known without a layout.
+    size(font) {
+      this.setFont(font);
+      return size;
     },
     line: (r) => frame.children[r].textContent.padEnd(kCols),
     runs: (r) => [...frame.children[r].childNodes].map((node) => ({

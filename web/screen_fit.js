@@ -77,6 +77,7 @@
 
     const screen = () => surface.element();
     function size(fontSize) {
+      if (surface.size) return surface.size(fontSize);
       surface.setFont(fontSize);
       const r = screen().getBoundingClientRect();
       return { width: r.width, height: r.height };
@@ -141,7 +142,7 @@
       if (!lens) return;
       const cols = surface.cols;
       const rows = surface.rows;
-      const s = screen().getBoundingClientRect();
+      const s = size(surface.font());
       const cellW = s.width / cols;
       const cellH = s.height / rows;
       const shownCols = Math.floor(box.clientWidth / cellW);
