@@ -49,7 +49,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
 
 const sizes = {};
-for (const file of ['lesogoryevka.wasm', 'lesogoryevka.js', 'index.html', 'game_code.js', 'page.js', 'page_controls.js',
+for (const file of ['lesogoryevka.wasm', 'lesogoryevka.js', 'index.html', 'page.js',
   'tone_worklet.js']) {
   sizes[file] = gzipped(file);
 }
