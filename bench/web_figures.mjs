@@ -201,17 +201,22 @@ async function wireFigures(browser, url) {
     await game.waitText('ЛЕСОГОРЬЕВКА', 7);
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await page.waitForFunction(() => window.termRenderer !== 'loading');
+    // What the first paint waited for (the entry and what blocks rendering),
+    // and what had come by then anyway.
     const firstPaint = await page.evaluate(() => {
       const paint = performance.getEntriesByName('first-contentful-paint')[0].startTime;
-      const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
-        .filter((e) => e.responseEnd <= paint);
-      return { bytes: entries.reduce((a, e) => a + e.transferSize, 0), count: entries.length };
+      const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+      const needed = entries.filter((e) => e.entryType === 'navigation' || e.renderBlockingStatus === 'blocking');
+      const came = entries.filter((e) => e.responseEnd <= paint);
+      const sum = (list) => list.reduce((a, e) => a + e.transferSize, 0);
+      return { needed: sum(needed), neededCount: needed.length, came: sum(came), cameCount: came.length };
     });
     const sum = (m) => [...m.values()].reduce((a, b) => a + b, 0);
     const total = sum(before);
     const used = [...new Set(encodings.values())].sort().join(', ');
-    console.log('over the wire to the first paint (the first frame), ' + what + ': ' + kb(firstPaint.bytes) + ' in ' +
-      firstPaint.count + ' responses');
+    console.log('over the wire for the first paint (the first frame), ' + what + ': ' + kb(firstPaint.needed) + ' in ' +
+      firstPaint.neededCount + ' responses it waits for (' + kb(firstPaint.came) + ' in ' + firstPaint.cameCount +
+      ' had come by then)');
     console.log('over the wire to the title in the terminal, ' + what + ': ' + kb(total) + ' (' + total + ' bytes in ' +
       before.size + ' responses, headers included; encodings ' + used + '); after it ' + kb(sum(after)) + ' in ' + after.size);
     await context.close();
