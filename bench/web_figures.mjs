@@ -9,8 +9,9 @@
 // LESO_SERVER=nginx serves the site by Debian's nginx (docs/web-hosting.md)
 // instead of tools/web_serve.py.
 //
-// Size: gzip -9 of the module (wasm and its JS) and of the page's own
-// scripts; the terminal emulator is left out. Load: from navigation start
+// Size: gzip -9 of the module (wasm and its JS), of the entry (which holds
+// the page's style sheets, its first frame and its small scripts) and of the
+// page's other scripts; the terminal emulator is left out. Load: from navigation start
 // to the title on the screen, in a fresh browser context each time (nothing
 // cached), median and worst: the first paint, which shows the page's first
 // frame (the title as the build drew it), and, as well, the moment the
