@@ -9,10 +9,14 @@
 // LESO_SERVER=nginx serves the site by Debian's nginx (docs/web-hosting.md)
 // instead of tools/web_serve.py.
 //
-// Size: gzip -9 of the module (wasm and its JS) and of the page's own
-// scripts; the terminal emulator is left out. Load: from navigation start
-// to the moment the terminal has parsed the title's name row, in a fresh
-// browser context each time (nothing cached), median and worst. Step: the
+// Size: gzip -9 of the module (wasm and its JS), of the entry (which holds
+// the page's style sheets, its first frame and its small scripts) and of the
+// page's other scripts; the terminal emulator is left out. Load: from navigation start
+// to the title on the screen, in a fresh browser context each time (nothing
+// cached), median and worst: the first paint, which shows the page's first
+// frame (the title as the build drew it), and, as well, the moment the
+// terminal has parsed the title's name row and the moment it takes the
+// frame's place. Step: the
 // main thread's busy time per step (Chromium's TaskDuration metric over a
 // walk, divided by its steps), which covers the game, the terminal's
 // parsing and the page's drawing; and, measured in the page, the game's own
@@ -46,7 +50,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
 
 const sizes = {};
-for (const file of ['lesogoryevka.wasm', 'lesogoryevka.js', 'game_code.js', 'page.js', 'page_controls.js', 'screen_fit.js',
+for (const file of ['lesogoryevka.wasm', 'lesogoryevka.js', 'index.html', 'page.js',
   'tone_worklet.js']) {
   sizes[file] = gzipped(file);
 }
@@ -198,33 +202,63 @@ async function wireFigures(browser, url) {
     await game.waitText('ЛЕСОГОРЬЕВКА', 7);
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await page.waitForFunction(() => window.termRenderer !== 'loading');
+    // What the first paint waited for (the entry and what blocks rendering),
+    // and what had come by then anyway.
+    const firstPaint = await page.evaluate(() => {
+      const paint = performance.getEntriesByName('first-contentful-paint')[0].startTime;
+      const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+      const needed = entries.filter((e) => e.entryType === 'navigation' || e.renderBlockingStatus === 'blocking');
+      const came = entries.filter((e) => e.responseEnd <= paint);
+      const sum = (list) => list.reduce((a, e) => a + e.transferSize, 0);
+      return { needed: sum(needed), neededCount: needed.length, came: sum(came), cameCount: came.length };
+    });
     const sum = (m) => [...m.values()].reduce((a, b) => a + b, 0);
     const total = sum(before);
     const used = [...new Set(encodings.values())].sort().join(', ');
-    console.log('over the wire to the title, ' + what + ': ' + kb(total) + ' (' + total + ' bytes in ' + before.size +
-      ' responses, headers included; encodings ' + used + '); after it ' + kb(sum(after)) + ' in ' + after.size);
+    console.log('over the wire for the first paint (the first frame), ' + what + ': ' + kb(firstPaint.needed) + ' in ' +
+      firstPaint.neededCount + ' responses it waits for (' + kb(firstPaint.came) + ' in ' + firstPaint.cameCount +
+      ' had come by then)');
+    console.log('over the wire to the title in the terminal, ' + what + ': ' + kb(total) + ' (' + total + ' bytes in ' +
+      before.size + ' responses, headers included; encodings ' + used + '); after it ' + kb(sum(after)) + ' in ' + after.size);
     await context.close();
   }
 }
 
-// From navigation to the title drawn, against a blank page from the same
-// server, each in a fresh context (nothing cached), median of the loads.
+// From navigation to the title on the screen, against a blank page from
+// the same server, each in a fresh context (nothing cached), median of the
+// loads. The blank page's time is when its script has run (as it always
+// was) and its first paint; the title's, its first paint (the first frame,
+// checked to stand there fitted), when the terminal holds it, and when the
+// terminal has taken the frame's place.
+const firstPaintAt = () => performance.getEntriesByName('first-contentful-paint')[0].startTime;
 async function loadRatio(browser, blankUrl, url) {
   const blank = [];
-  const title = [];
+  const blankPaint = [];
+  const title = { ready: [], paint: [], parsed: [], shown: [] };
   for (let i = 0; i < loads; ++i) {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(blankUrl);
-    await page.waitForFunction(() => window.shownAt, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.shownAt && performance.getEntriesByName('first-contentful-paint').length,
+      null, { timeout: 60000 });
     blank.push(await page.evaluate(() => window.shownAt));
+    blankPaint.push(await page.evaluate(firstPaintAt));
     await context.close();
-    title.push(await titleTime(browser, url));
+    const t = await titleTime(browser, url);
+    for (const k of Object.keys(title)) title[k].push(t[k]);
   }
   const b = median(blank);
-  const t = median(title);
-  console.log('navigation to the title: median ' + t.toFixed(0) + ' ms, blank page ' + b.toFixed(0) + ' ms: ' +
-    (t / b).toFixed(1) + 'x a blank page (' + loads + ' fresh loads each)');
+  const bp = median(blankPaint);
+  const t = median(title.paint);
+  console.log('navigation to the title on the screen (first paint, the first frame): median ' + t.toFixed(0) +
+    ' ms, worst ' + Math.max(...title.paint).toFixed(0) + ' ms; blank page ' + b.toFixed(0) + ' ms (its script), ' +
+    bp.toFixed(0) + ' ms (its first paint): ' + (t / b).toFixed(1) + 'x, ' + (t / bp).toFixed(1) +
+    'x a blank page (' + loads + ' fresh loads each)');
+  console.log('  the first frame ready to be painted (its script done, as the blank page\'s script): median ' +
+    median(title.ready).toFixed(0) + ' ms: ' + (median(title.ready) / b).toFixed(1) + 'x');
+  console.log('  the title in the terminal: parsed at median ' + median(title.parsed).toFixed(0) + ' ms (' +
+    (median(title.parsed) / b).toFixed(1) + 'x), the terminal in the frame\'s place at ' +
+    median(title.shown).toFixed(0) + ' ms (' + (median(title.shown) / b).toFixed(1) + 'x)');
 }
 
 async function titleTime(browser, url) {
@@ -247,10 +281,17 @@ async function titleTime(browser, url) {
     });
   });
   await page.goto(url);
-  await page.waitForFunction(() => window.titleAt, null, { timeout: 60000 });
-  const at = await page.evaluate(() => window.titleAt);
+  await page.waitForFunction(() => window.titleAt && window.terminalShownAt, null, { timeout: 60000 });
+  const at = await page.evaluate(() => ({
+    framed: Boolean(window.pageStart && window.pageStart.frame.font() > 0),
+    ready: performance.getEntriesByName('first-frame')[0].startTime,
+    paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
+    parsed: window.titleAt,
+    shown: window.terminalShownAt,
+  }));
   await context.close();
-  return at;
+  // Without the first frame the title is on the screen only with the terminal.
+  return at.framed ? at : { ...at, paint: at.shown, ready: at.parsed };
 }
 
 // The site and a blank page beside it, from one server.
@@ -269,7 +310,7 @@ try {
     await stepFigures(browser, server.url + '?renderer=webgl', 'software compositing, WebGL asked for');
     // Page load to the title drawn.
     const times = [];
-    for (let i = 0; i < loads; ++i) times.push(await titleTime(browser, server.url));
+    for (let i = 0; i < loads; ++i) times.push((await titleTime(browser, server.url)).paint);
     console.log('page load to the title drawn, ' + loads + ' fresh loads: median ' + median(times).toFixed(0) +
       ' ms, worst ' + Math.max(...times).toFixed(0) + ' ms  (aim: under 1000 ms)');
 

@@ -25,6 +25,9 @@ build_site() {
   # The page's own files come from web/ by their kind; index.html and the
   # page's scripts are the one list of what the site loads.
   python3 "$root/tools/web_pack.py" --page "$root/web" "$stage"
+  # The first frame: the game's title, drawn by the game's own code at build
+  # time, which index.html shows before the terminal is up.
+  node "$build/cmake/title_frame.js" >"$stage/title_frame.html"
   # The terminal from its packages' module builds, a quarter smaller than
   # their UMD builds, as classic scripts.
   python3 "$root/tools/web_module_script.py" "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" "$stage/xterm.js"
@@ -34,12 +37,14 @@ build_site() {
   # The minified files carry no notice of their own: their licences go beside them.
   cp "$root/web/node_modules/@xterm/xterm/LICENSE" "$stage/xterm.LICENSE.txt"
   cp "$root/web/node_modules/@xterm/addon-webgl/LICENSE" "$stage/addon-webgl.LICENSE.txt"
-  # The page's own scripts, minified; the worker and the worklet keep the
-  # placeholders the site's packer fills in, as written.
-  for script in "$root"/web/*.js; do
+  # The page's own scripts minified, and the terminal's and the game's glue
+  # minified further (a twentieth of the terminal, a third of the glue); the
+  # worker and the worklet keep the placeholders the site's packer fills in,
+  # as written.
+  for script in "$root"/web/*.js xterm.js addon-webgl.js lesogoryevka.js; do
     script="$(basename "$script")"
     case "$script" in service_worker.js | tone_worklet.js) continue ;; esac
-    node "$root/web/node_modules/terser/bin/terser" "$stage/$script" --compress --mangle --output "$stage/$script"
+    node "$root/web/node_modules/terser/bin/terser" "$stage/$script" --compress passes=2 --mangle --output "$stage/$script"
   done
   python3 "$root/tools/web_icons.py" "$stage"
   python3 "$root/tools/web_pack.py" "$stage" "$site"

@@ -21,6 +21,10 @@ lacks, stops the packing). SITE gets:
   one build before it runs the game;
 - index.html, sw.js and manifest.webmanifest under fixed names, which a host
   must serve without caching;
+- in index.html, in place of each "<!-- inline NAME -->", the stage's file
+  NAME (a script as a <script> of its own, a style sheet as a <style>): what the page shows and runs
+  before its first paint, which then waits for no request of its own; such
+  a file is not served by itself;
 - the style sheets without their comments and runs of blanks;
 - beside every text file its gzip (.gz) and, where the brotli tool is
   installed, its brotli (.br) form, for a server that sends precompressed
@@ -106,6 +110,28 @@ def named_in(name, text):
     return re.search(r'(?<![\w.-])' + re.escape(name) + r'(?![\w.-])', text) is not None
 
 
+INLINE = re.compile(r'<!-- inline ([\w.-]+) -->')
+
+
+def inlined(files, stage):
+    """index.html with the files its inline marks name put in their place,
+    and those files taken out of the stage's."""
+    def put(match):
+        name = match.group(1)
+        if name not in files:
+            sys.exit('web_pack: index.html inlines %s, which is missing from %s' % (name, stage))
+        text = files.pop(name).decode().strip()
+        for suffix, tag in (('.js', 'script'), ('.css', 'style')):
+            if name.endswith(suffix):
+                if suffix == '.css':
+                    text = tidy_css(text).strip()
+                if '</' + tag in text.lower():
+                    sys.exit('web_pack: %s cannot stand inline: it holds "</%s"' % (name, tag))
+                return '<%s>%s</%s>' % (tag, text, tag)
+        return text
+    files['index.html'] = INLINE.sub(put, files['index.html'].decode()).encode()
+
+
 def hashed_files(files, stage):
     """The files to be served under hashed names: every file of the stage but
     the fixed ones and the licences, each loaded by the page; and every file
@@ -131,13 +157,15 @@ def main(stage, site):
     for name in os.listdir(stage):
         with open(os.path.join(stage, name), 'rb') as f:
             files[name] = f.read()
-    hashed = hashed_files(files, stage)
-
     # One id for everything the build made: any change anywhere gives a new one.
     whole = hashlib.sha256()
     for name in sorted(files):
         whole.update(name.encode() + b'\0' + files[name] + b'\0')
     build = whole.hexdigest()[:16]
+
+    if 'index.html' in files:
+        inlined(files, stage)
+    hashed = hashed_files(files, stage)
 
     files['lesogoryevka.wasm'] = with_build_section(files['lesogoryevka.wasm'], build)
     files['lesogoryevka.js'] += ('\ncreateGame.build = "%s";\n' % build).encode()

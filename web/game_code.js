@@ -1,6 +1,7 @@
 // The game's code, fetched (the page asked for it from the start) and
-// compiled while the terminal's script is still being read: the first of the
-// page's scripts to run.
+// compiled while the rest of the page is still on its way: inline in the
+// entry's head, the first of the page's own scripts to run but the one
+// that watches for files that fail to come.
 (function () {
   'use strict';
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.compileStreaming !== 'function') return;

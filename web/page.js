@@ -4,7 +4,6 @@
 (function () {
   'use strict';
 
-  const kBaseFontSize = 18;
   const kEndedText = 'Игра окончена. Нажмите Enter, чтобы начать заново.';
   const kNoWasmText = 'Для этой игры нужен браузер с поддержкой WebAssembly.';
   const kMixedText = 'Файлы игры пришли от двух разных её версий. Перезагрузите страницу.';
@@ -33,12 +32,15 @@
   Terminal.strings.promptLabel = 'Ввод для игры';
   Terminal.strings.tooMuchOutput = 'Слишком много текста, чтобы прочесть его вслух';
 
+  // The terminal starts at the first frame's font, under the frame, and
+  // takes its place once it has drawn the title itself (showTerminal).
+  const start = window.pageStart;
   const term = new Terminal({
     cols: 80,
     rows: 25,
     scrollback: 0,
-    fontFamily: "'DejaVu Sans Mono', 'Liberation Mono', 'Courier New', monospace",
-    fontSize: kBaseFontSize,
+    fontFamily: start.fontFamily,
+    fontSize: start.frame.font(),
     lineHeight: 1,
     letterSpacing: 0,
     cursorBlink: true,
@@ -49,6 +51,9 @@
   window.term = term;
   term.open(document.getElementById('screen'));
   term.focus();
+  start.frame.follow((font) => {
+    if (term.options.fontSize !== font) term.options.fontSize = font;
+  });
 
   // The renderer by measurement: on a GPU the WebGL renderer costs the main
   // thread about a third of the DOM renderer's time per step, drawn in
@@ -270,7 +275,8 @@
       if (data.includes('\r')) startRun();
       return;
     }
-    if (!running) return;
+    if (!running && window.gameRuns.started > 0) return;
+    // Before the first run, the keys wait for it in their order.
     if (data.includes('\r')) {
       controls.lineSent();
       fit.followPlayer(null);
@@ -281,8 +287,31 @@
   }
   term.onData(receive);
   const controls = window.pageControls({ term, receive, audio, refit: () => refit(), playing: () => running && keysThisRun > 0 });
-  const fit = window.fitScreen(term, document.getElementById('screen-box'), document.getElementById('pinned'));
+  const fit = start.fit;
   refit = fit.refit;
+
+  // Once the terminal has drawn the title (the game waits for its first
+  // key), the renderers are measured on it, under the frame, which hides
+  // their trying; then the frame goes and the terminal is fitted in its
+  // place: the same cells at the same font, so nothing moves. A key the game
+  // takes meanwhile takes the frame away at once, since the screen changes.
+  let framed = true;
+  function titleDrawn() {
+    if (!framed) return;
+    const drawn = term.onRender(() => {
+      drawn.dispose();
+      chooseRenderer().then(showTerminal);
+    });
+    term.refresh(0, term.rows - 1);
+  }
+  function showTerminal() {
+    if (!framed) return;
+    framed = false;
+    const frame = document.getElementById('first-frame');
+    if (frame) frame.remove();
+    fit.use(window.terminalSurface(term));
+    window.terminalShownAt = performance.now();
+  }
 
   function makePage() {
     return {
@@ -291,7 +320,10 @@
       },
       takeInput(view) {
         const n = Math.min(view.length, input.length);
-        if (n > 0) view.set(input.splice(0, n));
+        if (n > 0) {
+          showTerminal();
+          view.set(input.splice(0, n));
+        }
         return n;
       },
       waitForInput(timeoutMs, wakeUp) {
@@ -302,7 +334,7 @@
         const timer = timeoutMs >= 0 ? setTimeout(() => wake(0), timeoutMs) : null;
         waiter = { wakeUp, timer };
         // The first screen is out: time for the renderers to be measured on it.
-        if (timer === null) term.write('', chooseRenderer);
+        if (timer === null) term.write('', titleDrawn);
         // Tests wait for this: the game has drawn everything and waits for a key.
         if (timer === null) window.gameRuns.reading = true;
       },
@@ -334,6 +366,8 @@
   // For the tests: runs started and ended, whether the game waits for a key,
   // and how many bytes of input it has not yet taken.
   window.gameRuns = { started: 0, ended: 0, reading: false, pendingInput: () => input.length };
+  // The keys of a player quicker than the page, from the first paint on.
+  start.takeInput(receive);
   let compiled = null;
 
   function startRun() {
@@ -341,7 +375,7 @@
     ended = false;
     running = true;
     keysThisRun = 0;
-    input = [];
+    if (window.gameRuns.started > 0) input = [];
     status.textContent = '';
     term.reset();
     window.gameRuns.started += 1;

@@ -4,24 +4,9 @@
 (function () {
   'use strict';
 
-  const kStore = 'lesogoryevka.';
-  function remembered(name) {
-    try {
-      return localStorage.getItem(kStore + name);
-    } catch (e) {
-      return null;  // storage refused (private mode): nothing is remembered
-    }
-  }
-  function remember(name, value) {
-    try {
-      localStorage.setItem(kStore + name, value);
-    } catch (e) {
-      // as above
-    }
-  }
+  const { remembered, remember } = window.pageStart;
 
   function pageControls({ term, receive, audio, refit, playing }) {
-    const main = document.getElementById('game');
     const pad = document.getElementById('pad');
     const form = document.getElementById('line-form');
     const field = document.getElementById('line-field');
@@ -44,16 +29,12 @@
     });
 
     // On touch screens the pad is on; elsewhere the option turns it on.
+    // (Shown or not from the first paint: window.pageStart.)
     const padOption = document.getElementById('pad-option');
-    const asked = new URLSearchParams(location.search).get('pad');
-    const stored = remembered('pad');
-    padOption.checked = asked !== null ? asked === '1'
-      : stored !== null ? stored === '1' : window.matchMedia('(pointer: coarse)').matches;
+    padOption.checked = window.pageStart.padWanted();
     function showPad() {
       const on = padOption.checked;
-      pad.hidden = !on;
-      form.hidden = !on;
-      main.classList.toggle('with-pad', on);
+      window.pageStart.showPad(on);
       // With the pad, a tap on the screen must not raise the system
       // keyboard; a real keyboard still types into the terminal.
       if (on) term.textarea.setAttribute('inputmode', 'none');
@@ -81,7 +62,6 @@
 
     const full = document.getElementById('fullscreen');
     if (document.fullscreenEnabled) {
-      full.hidden = false;
       full.addEventListener('click', () => {
         if (document.fullscreenElement) document.exitFullscreen();
         else document.documentElement.requestFullscreen().catch(() => {});

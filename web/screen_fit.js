@@ -11,6 +11,10 @@
 // the cursor) and can be panned by touch; the message and status rows, where
 // the lens does not show them whole, stand pinned below it, so they are
 // always in view.
+//
+// What is fitted is a surface: the page's first frame (the title as the
+// build drew it) until the terminal is up, then the terminal; the two have
+// the same cells at the same font, so the fit of one is the fit of the other.
 (function () {
   'use strict';
 
@@ -20,7 +24,38 @@
   const kMessageRow = 1;
   const kStatusRow = 23;
 
-  function fitScreen(term, box, pinned) {
+  // The terminal as a surface: its screen element, its font, its rows'
+  // text and colours, its cursor.
+  function terminalSurface(term) {
+    return {
+      cols: term.cols,
+      rows: term.rows,
+      element: () => term.element.querySelector('.xterm-screen'),
+      font: () => term.options.fontSize,
+      setFont(font) {
+        if (term.options.fontSize !== font) term.options.fontSize = font;
+      },
+      line: (r) => term.buffer.active.getLine(r).translateToString(false),
+      // The row as runs of text, each with its colour (null: the default).
+      runs(r) {
+        const line = term.buffer.active.getLine(r);
+        const runs = [];
+        for (let c = 0; c < term.cols; ++c) {
+          const cell = line.getCell(c);
+          const color = cell.isFgRGB() ? '#' + cell.getFgColor().toString(16).padStart(6, '0') : null;
+          const last = runs[runs.length - 1];
+          if (last && last.color === color) last.text += cell.getChars() || ' ';
+          else runs.push({ text: cell.getChars() || ' ', color });
+        }
+        return runs;
+      },
+      cursor: () => [term.buffer.active.cursorX, term.buffer.active.cursorY],
+      onChange: (then) => term.onWriteParsed(then),
+    };
+  }
+
+  function fitScreen(first, box, pinned) {
+    let surface = first;
     // Zoom shows as a change of the device pixel ratio with the window's
     // size in device pixels unchanged; a move to a screen of another
     // density changes the ratio alone and starts a new reference.
@@ -40,9 +75,10 @@
       return Math.max(1, ratio / reference.ratio);
     }
 
-    const screen = () => term.element.querySelector('.xterm-screen');
+    const screen = () => surface.element();
     function size(fontSize) {
-      if (term.options.fontSize !== fontSize) term.options.fontSize = fontSize;
+      if (surface.size) return surface.size(fontSize);
+      surface.setFont(fontSize);
       const r = screen().getBoundingClientRect();
       return { width: r.width, height: r.height };
     }
@@ -63,8 +99,8 @@
       // From one measurement the size is nearly proportional to the font;
       // a few quarter-pixel steps from that estimate find the exact largest
       // (each step redraws the screen, so they are kept few).
-      const now = size(term.options.fontSize);
-      const estimate = term.options.fontSize * Math.min(width / now.width, height / now.height);
+      const now = size(surface.font());
+      const estimate = surface.font() * Math.min(width / now.width, height / now.height);
       let font = Math.max(kSmallest, Math.floor(estimate / kStep) * kStep);
       if (fits(font)) {
         while (fits(font + kStep)) font += kStep;
@@ -104,10 +140,11 @@
       const lens = window.screenFit && window.screenFit.lens;
       if (pinned) pinned.hidden = !lens;  // the same room whatever it holds: the lens's size never depends on it
       if (!lens) return;
-      const buffer = term.buffer.active;
-      const s = screen().getBoundingClientRect();
-      const cellW = s.width / term.cols;
-      const cellH = s.height / term.rows;
+      const cols = surface.cols;
+      const rows = surface.rows;
+      const s = size(surface.font());
+      const cellW = s.width / cols;
+      const cellH = s.height / rows;
       const shownCols = Math.floor(box.clientWidth / cellW);
       const shownRows = Math.floor(box.clientHeight / cellH);
       let firstCol;
@@ -116,29 +153,30 @@
         firstCol = Math.round(player[1] - 0.5 - shownCols / 2);
         firstRow = Math.round(player[0] - 0.5 - shownRows / 2);
       } else {
-        const perCol = new Array(term.cols).fill(0);
-        const perRow = new Array(term.rows).fill(0);
-        for (let r = 0; r < term.rows; ++r) {
+        const perCol = new Array(cols).fill(0);
+        const perRow = new Array(rows).fill(0);
+        for (let r = 0; r < rows; ++r) {
           if (r === kMessageRow - 1 || r === kStatusRow - 1) continue;  // pinned where not shown whole
-          const line = buffer.getLine(r).translateToString(false);
-          for (let c = 0; c < term.cols; ++c) {
+          const line = surface.line(r);
+          for (let c = 0; c < cols; ++c) {
             if (line[c] && line[c] !== ' ') {
               perCol[c] += 1;
               perRow[r] += 1;
             }
           }
         }
-        firstCol = bestWindow(perCol, shownCols, buffer.cursorX);
-        firstRow = bestWindow(perRow, shownRows, buffer.cursorY);
+        const [cursorX, cursorY] = surface.cursor();
+        firstCol = bestWindow(perCol, shownCols, cursorX);
+        firstRow = bestWindow(perRow, shownRows, cursorY);
       }
-      firstCol = Math.max(0, Math.min(term.cols - shownCols, firstCol));
-      firstRow = Math.max(0, Math.min(term.rows - shownRows, firstRow));
+      firstCol = Math.max(0, Math.min(cols - shownCols, firstCol));
+      firstRow = Math.max(0, Math.min(rows - shownRows, firstRow));
       box.scrollLeft = firstCol * cellW;
       box.scrollTop = firstRow * cellH;
       // The message and status rows, where they hold words and the lens does
       // not show them whole (a frame of dashes is no text to read).
       const whole = (r) => {
-        const text = buffer.getLine(r - 1).translateToString(false);
+        const text = surface.line(r - 1);
         const first = text.search(/\S/);
         return first < 0 || !/\p{L}/u.test(text) || (r - 1 >= firstRow && r - 1 < firstRow + shownRows && first >= firstCol &&
           text.trimEnd().length <= firstCol + shownCols);
@@ -149,26 +187,15 @@
     // The village's message and status rows, as text in their colours.
     function showPinned(rows) {
       if (!pinned) return;
-      const buffer = term.buffer.active;
       const lines = rows.map((r) => {
-        const line = buffer.getLine(r - 1);
         const out = document.createElement('div');
-        let run = null;
-        let color = null;
-        for (let c = 0; c < term.cols; ++c) {
-          const cell = line.getCell(c);
-          const ch = cell.getChars() || ' ';
-          const fg = cell.isFgRGB() ? '#' + cell.getFgColor().toString(16).padStart(6, '0') : null;
-          if (!run || fg !== color) {
-            run = document.createElement('span');
-            if (fg) run.style.color = fg;
-            out.appendChild(run);
-            color = fg;
-          }
-          run.textContent += ch;
+        for (const run of surface.runs(r - 1)) {
+          const span = document.createElement('span');
+          if (run.color) span.style.color = run.color;
+          // Runs of blanks shrink to one, so the row fits the window's width.
+          span.textContent = run.text.replace(/ {2,}/g, ' ');
+          out.appendChild(span);
         }
-        // Runs of blanks shrink to one, so the row fits the window's width.
-        for (const span of out.children) span.textContent = span.textContent.replace(/ {2,}/g, ' ');
         return out.textContent.trim() ? out : null;
       }).filter(Boolean);
       pinned.replaceChildren(...lines);
@@ -191,10 +218,19 @@
     // as loaded before the screen's text has asked for its font, so this
     // refit is made whatever their status was at the first fit.)
     if (document.fonts && document.fonts.ready) document.fonts.ready.then(() => fit(true));
-    term.onWriteParsed(() => requestAnimationFrame(follow));
+    const watch = () => {
+      if (surface.onChange) surface.onChange(() => requestAnimationFrame(follow));
+    };
+    watch();
     fit();
     return {
       refit: () => fit(true),
+      // Another surface takes the screen's place (the terminal the frame's).
+      use(next) {
+        surface = next;
+        watch();
+        fit(true);
+      },
       // The player's cell while the village shows, or null.
       followPlayer(cell) {
         player = cell;
@@ -204,4 +240,5 @@
   }
 
   window.fitScreen = fitScreen;
+  window.terminalSurface = terminalSurface;
 })();

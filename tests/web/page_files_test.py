@@ -33,7 +33,7 @@ def built_names(web):
     for name in page_files(web):
         with open(os.path.join(web, name), encoding='utf-8') as f:
             text = f.read()
-        for pattern in web_pack.LOADED:
+        for pattern in web_pack.LOADED + [web_pack.INLINE]:
             names.update(n for n in pattern.findall(text) if '/' not in n and ':' not in n)
     return sorted(names - set(page_files(web)))
 
@@ -71,12 +71,17 @@ class PageFiles(unittest.TestCase):
         result, site = self.pack()
         self.assertEqual(result.returncode, 0, result.stderr)
         served = os.listdir(site)
+        with open(os.path.join(WEB, 'index.html'), encoding='utf-8') as f:
+            inline = web_pack.INLINE.findall(f.read())
+        with open(os.path.join(site, 'index.html'), encoding='utf-8') as f:
+            index = f.read()
+        self.assertNotIn('<!-- inline', index)
         for name in page_files(WEB):
             if name in web_pack.FIXED_SOURCES:
                 continue
             stem, ext = os.path.splitext(name)
-            self.assertTrue(any(re.fullmatch(re.escape(stem) + r'\.[0-9a-f]{12}' + re.escape(ext), s) for s in served),
-                            name + ' not in the site')
+            hashed = any(re.fullmatch(re.escape(stem) + r'\.[0-9a-f]{12}' + re.escape(ext), s) for s in served)
+            self.assertEqual(hashed, name not in inline, name + (' served as well' if hashed else ' not in the site'))
         for fixed in ('index.html', 'sw.js', 'manifest.webmanifest'):
             self.assertIn(fixed, served)
 
@@ -85,10 +90,15 @@ class PageFiles(unittest.TestCase):
             ('a page file that nothing loads', lambda: open(os.path.join(self.web, 'extra.js'), 'w').close(),
              'nothing loads extra.js'),
             ('a script index.html no longer loads',
-             lambda: self.edit('index.html', '<script defer src="screen_fit.js"></script>\n', ''),
-             'nothing loads screen_fit.js'),
-            ('a script index.html loads that is gone', lambda: os.remove(os.path.join(self.web, 'screen_fit.js')),
-             'loads screen_fit.js, which is missing'),
+             lambda: self.edit('index.html', '<script defer src="page.js"></script>\n', ''),
+             'nothing loads page.js'),
+            ('a script index.html loads that is gone', lambda: os.remove(os.path.join(self.web, 'page.js')),
+             'loads page.js, which is missing'),
+            ('a script index.html no longer inlines',
+             lambda: self.edit('index.html', '<!-- inline first_frame.js -->\n', ''),
+             'nothing loads first_frame.js'),
+            ('a script index.html inlines that is gone', lambda: os.remove(os.path.join(self.web, 'first_frame.js')),
+             'inlines first_frame.js, which is missing'),
             ('a hashed file the page script looks up that is gone',
              lambda: os.remove(os.path.join(self.web, 'tone_worklet.js')), 'loads tone_worklet.js, which is missing'),
         ]
