@@ -15,32 +15,14 @@
 #include <cstdio>
 #include <string>
 
-#include "console/clock.h"
 #include "console/glyphs.h"
 #include "console/key.h"
-#include "console/line_input.h"
 #include "console/program_stop.h"
 #include "console/screen.h"
-#include "console/tone_generator.h"
-#include "console/tune_player.h"
-#include "game/game_state.h"
+#include "game/quiet_play.h"
 #include "terminal/xterm_js_caps.h"
 
 namespace {
-
-class NoTones final : public console::ToneGenerator {
- public:
-  void tone(int, int) override {}
-  void silence(int) override {}
-  int waitingCount() override { return 0; }
-  int ticksLeft() override { return 0; }
-  void waitBriefly() override {}
-};
-
-class NoonClock final : public console::Clock {
- public:
-  console::TimeOfDay timeOfDay() override { return {12, 0, 0, 0}; }
-};
 
 std::string cssColor(std::uint32_t color) {
   char out[8];
@@ -134,16 +116,7 @@ int main() {
   console::Screen screen;
   std::string frame;
   FrameAtFirstKey keys(screen, frame);
-  console::LineInput input(screen, keys);
-  NoTones tones;
-  console::TunePlayer tunes(tones);
-  NoonClock clock;
-  game::Io io{screen, input, tunes, clock};
-  try {
-    game::runGame(io);
-  } catch (const console::ProgramStop&) {
-    // the title stands
-  }
+  game::playQuietly(screen, keys);  // stops at the title's first key
   if (frame.empty()) {
     std::fputs("title_frame: the title holds cells the first frame cannot show\n", stderr);
     return 1;

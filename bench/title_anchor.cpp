@@ -16,7 +16,7 @@
 #include "console/program_stop.h"
 #include "console/screen.h"
 
-#include "bench/stand_ins.h"
+#include "game/quiet_play.h"
 
 namespace {
 
@@ -75,5 +75,5 @@ class DrawingKeys final : public console::KeySource {
 int main() {
   console::Screen screen;
   DrawingKeys keys(screen);
-  return bench::playGame(screen, keys);
+  return game::playQuietly(screen, keys);
 }

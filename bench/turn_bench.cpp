@@ -26,7 +26,7 @@
 #include "console/key.h"
 #include "console/screen.h"
 
-#include "bench/stand_ins.h"
+#include "game/quiet_play.h"
 #include "terminal/presenter.h"
 #include "terminal/terminal_caps.h"
 
@@ -110,7 +110,7 @@ Turns play(const terminal::TerminalCaps& caps, std::vector<std::string> lines, s
   console::Screen screen;
   terminal::Presenter presenter(caps);
   MeasuringKeys keys(screen, presenter, std::move(lines), firstMeasured);
-  bench::playGame(screen, keys);
+  game::playQuietly(screen, keys);
   return {keys.turnBytes(), keys.turnCpu()};
 }
 

@@ -1,19 +1,14 @@
-#pragma once
-
-// The benchmarks' stand-ins for what the measured path does not include:
-// tunes that take no time and a clock that always reads noon, so every run
-// draws the same screens; and the game played over them.
+#include "game/quiet_play.h"
 
 #include "console/clock.h"
-#include "console/key.h"
 #include "console/line_input.h"
 #include "console/program_stop.h"
-#include "console/screen.h"
 #include "console/tone_generator.h"
 #include "console/tune_player.h"
 #include "game/game_state.h"
 
-namespace bench {
+namespace game {
+namespace {
 
 class NoTones final : public console::ToneGenerator {
  public:
@@ -29,20 +24,20 @@ class NoonClock final : public console::Clock {
   console::TimeOfDay timeOfDay() override { return {12, 0, 0, 0}; }
 };
 
-// The game on `screen`, its keys from `keys`, played to its end; the status
-// it ends with.
-inline int playGame(console::Screen& screen, console::KeySource& keys) {
+}  // namespace
+
+int playQuietly(console::Screen& screen, console::KeySource& keys) {
   console::LineInput input(screen, keys);
   NoTones tones;
   console::TunePlayer tunes(tones);
   NoonClock clock;
-  game::Io io{screen, input, tunes, clock};
+  Io io{screen, input, tunes, clock};
   try {
-    game::runGame(io);
+    runGame(io);
   } catch (const console::ProgramStop& stop) {
     return stop.status;
   }
   return 0;
 }
 
-}  // namespace bench
+}  // namespace game
