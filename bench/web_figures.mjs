@@ -158,6 +158,27 @@ async function fitFigures(browser, url) {
   }
 }
 
+// Run in the page before its scripts: the moment the terminal has parsed
+// the title's name row, as window.titleAt, told to window.titleDrawn too
+// where the page has one.
+function markTitleParsed() {
+  let term = null;
+  Object.defineProperty(window, 'term', {
+    configurable: true,
+    get: () => term,
+    set(value) {
+      term = value;
+      value.onWriteParsed(() => {
+        const line = value.buffer.active.getLine(6);
+        if (!window.titleAt && line && line.translateToString().includes('ЛЕСОГОРЬЕВКА')) {
+          window.titleAt = performance.now();
+          if (window.titleDrawn) window.titleDrawn();
+        }
+      });
+    },
+  });
+}
+
 // Bytes that reach the page (its own requests; the worker's offline copy is
 // served from the HTTP cache) up to the title drawn, and after it until the
 // offline copy is ready (the WebGL renderer's script, fetched to measure it,
@@ -172,23 +193,7 @@ async function wireFigures(browser, url) {
     if (accept) await cdp.send('Network.setExtraHTTPHeaders', { headers: { 'Accept-Encoding': accept } });
     let titled = false;
     await page.exposeFunction('titleDrawn', () => { titled = true; });
-    await page.addInitScript(() => {
-      let term = null;
-      Object.defineProperty(window, 'term', {
-        configurable: true,
-        get: () => term,
-        set(value) {
-          term = value;
-          value.onWriteParsed(() => {
-            const line = value.buffer.active.getLine(6);
-            if (!window.titleSeen && line && line.translateToString().includes('ЛЕСОГОРЬЕВКА')) {
-              window.titleSeen = true;
-              window.titleDrawn();
-            }
-          });
-        },
-      });
-    });
+    await page.addInitScript(markTitleParsed);
     const before = new Map();
     const after = new Map();
     const encodings = new Map();
@@ -264,22 +269,7 @@ async function loadRatio(browser, blankUrl, url) {
 async function titleTime(browser, url) {
   const context = await browser.newContext();
   const page = await context.newPage();
-  await page.addInitScript(() => {
-    let term = null;
-    Object.defineProperty(window, 'term', {
-      configurable: true,
-      get: () => term,
-      set(value) {
-        term = value;
-        value.onWriteParsed(() => {
-          const line = value.buffer.active.getLine(6);
-          if (!window.titleAt && line && line.translateToString().includes('ЛЕСОГОРЬЕВКА')) {
-            window.titleAt = performance.now();
-          }
-        });
-      },
-    });
-  });
+  await page.addInitScript(markTitleParsed);
   await page.goto(url);
   await page.waitForFunction(() => window.titleAt && window.terminalShownAt, null, { timeout: 60000 });
   const at = await page.evaluate(() => ({
