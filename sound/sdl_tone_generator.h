@@ -19,8 +19,10 @@
 // ends when the tune would have. The next tune opens the device again.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -63,11 +65,19 @@ class SdlToneGenerator final : public ToneGenerator {
  public:
   enum class State { Opening, Ready, Failed };
 
+  // Ending a generator waits until its last tone has been heard, then for
+  // the keeper to release the device and SDL (or to give up an open still
+  // under way), but never longer than what is left of the tune plus a
+  // margin. A keeper that has not finished by then (its server stopped
+  // rather than gone, which never answers) is left to finish on its own:
+  // it then owns the generator and deletes it when it ends, and the
+  // program need not wait for it.
+  struct End {
+    void operator()(SdlToneGenerator* generator) const;
+  };
+  using Owner = std::unique_ptr<SdlToneGenerator, End>;
   // Starts loading SDL and opening the device in the background.
-  SdlToneGenerator();
-  // Waits until the last tone has been heard, then silences the device and
-  // releases it and SDL; waits for an open still under way.
-  ~SdlToneGenerator() override;
+  static Owner start();
   SdlToneGenerator(const SdlToneGenerator&) = delete;
   SdlToneGenerator& operator=(const SdlToneGenerator&) = delete;
 
@@ -94,6 +104,11 @@ class SdlToneGenerator final : public ToneGenerator {
   int lossCount() const { return losses_.load(std::memory_order_relaxed); }
 
  private:
+  SdlToneGenerator();
+  ~SdlToneGenerator() override;
+  // Whether the keeper finished in time; otherwise it has been left.
+  bool finish();
+  void keep();
   void openAndKeep();
   bool openDevice();
   bool bringUp(std::unique_lock<std::mutex>& lock);
@@ -110,7 +125,7 @@ class SdlToneGenerator final : public ToneGenerator {
   void lose(std::int64_t sample, std::int64_t nanos, std::unique_lock<std::mutex>& lock);
   void runByClock(std::int64_t sample, std::int64_t fromNanos);
   bool idle() const;
-  void waitUntilHeard();
+  void waitUntilHeard(std::chrono::steady_clock::time_point deadline);
   // The first sample not yet committed: where the device's samples are
   // handed over while it runs, the clock's reckoning while it does not.
   std::int64_t position() const;
@@ -151,9 +166,11 @@ class SdlToneGenerator final : public ToneGenerator {
   bool playing_ = false;   // requests are queued or sounding
   bool stilled_ = false;   // between tunes: see stillsByLock
   bool reopened_ = false;  // in this tune: at most once per tune
+  bool kept_ = false;      // the keeper has released everything
+  bool left_ = false;      // nobody waits for the keeper any more
   // The keeper's watch over a running device: its callbacks, the time and
-  // the sample handed over when it was asked to run, the callbacks it last saw, when, and the sample handed
-  // over then.
+  // the sample handed over when it was asked to run, the callbacks it last
+  // saw, when, and the sample handed over then.
   std::int64_t wokeCallbacks_ = 0;
   std::int64_t wokeNanos_ = 0;
   std::int64_t wokeSample_ = 0;

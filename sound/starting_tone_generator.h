@@ -5,8 +5,6 @@
 // run dry goes to the device. If the device never opens, the tunes stay
 // silent and keep their time.
 
-#include <memory>
-
 #include "sound/sdl_tone_generator.h"
 #include "sound/silent_tone_generator.h"
 
@@ -32,7 +30,7 @@ class StartingToneGenerator final : public ToneGenerator {
   ToneGenerator& current();
 
   SilentToneGenerator silent_;
-  std::unique_ptr<SdlToneGenerator> device_;
+  SdlToneGenerator::Owner device_;
   ToneGenerator* current_;
 };
 
