@@ -183,24 +183,22 @@ bool SdlToneGenerator::openDevice() {
   sendSdlLogToStderr(*sdl_);
   // Ctrl+C and kill belong to the program, not to SDL.
   sdl_->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (sdl_->init(SDL_INIT_AUDIO) != 0) {
-    settleAudioProbe(false, sdl_->getError());
-    sdl_->quit();
-    sdl_ = nullptr;
-    return false;
+  audioUp_ = sdl_->init(SDL_INIT_AUDIO) == 0;
+  if (audioUp_) {
+    holdAudioProbeMessages();
+    SDL_AudioSpec obtained{};
+    device_ = openStream(obtained);
+    if (device_ != 0) learnDevice(obtained);
   }
-  audioUp_ = true;
-  holdAudioProbeMessages();
-  SDL_AudioSpec obtained{};
-  device_ = openStream(obtained);
   settleAudioProbe(device_ != 0, sdl_->getError());
   if (device_ == 0) {
-    sdl_->quit();
-    sdl_ = nullptr;
+    // No device yet (its server not started, say): the tunes keep their
+    // time on the clock, and each tries to open it, as after a loss.
+    if (audioUp_) sdl_->quitSubSystem(SDL_INIT_AUDIO);
     audioUp_ = false;
-    return false;
+    runByClock(0, steadyNanos());
+    return true;
   }
-  learnDevice(obtained);
   renderer_.startStream(0);
   return true;
 }
@@ -224,8 +222,14 @@ bool SdlToneGenerator::bringUp(std::unique_lock<std::mutex>& lock) {
     holdAudioProbeMessages();
     SDL_AudioSpec obtained{};
     device_ = openStream(obtained);
-    settleAudioProbe(true, "");  // said once, at the first open
-    if (device_ != 0) learnDevice(obtained);
+    // Said once, at the first open: what another attempt that failed
+    // would say again is dropped.
+    if (device_ != 0) {
+      settleAudioProbe(true, "");
+      learnDevice(obtained);
+    } else {
+      dropAudioProbeMessages();
+    }
   }
   lock.lock();
   if (device_ == 0) shutDown(lock);
@@ -269,8 +273,13 @@ void SdlToneGenerator::wake(std::unique_lock<std::mutex>& lock) {
 void SdlToneGenerator::reopen(std::int64_t from, std::unique_lock<std::mutex>& lock) {
   // While the device opens the tune waits for it, but not for long.
   reopened_ = true;
-  runByClock(from, steadyNanos() + kOpenWaitNanos);
-  if (!bringUp(lock)) return;  // the tune keeps its time without sound
+  std::int64_t waitedUntil = steadyNanos() + kOpenWaitNanos;
+  runByClock(from, waitedUntil);
+  if (!bringUp(lock)) {
+    // The tune keeps its time without sound, from when the open failed.
+    runByClock(from, std::min(steadyNanos(), waitedUntil));
+    return;
+  }
   // What the game thread placed stays where it is; time that went on
   // without a device is passed over.
   renderer_.startStream(clockPosition());
@@ -346,7 +355,7 @@ std::int64_t SdlToneGenerator::position() const {
 
 void SdlToneGenerator::openAndKeep() {
   bool opened = openDevice();
-  if (opened) calibrate();
+  if (device_ != 0) calibrate();
   {
     std::lock_guard lock(mutex_);
     state_.store(opened ? State::Ready : State::Failed, std::memory_order_release);

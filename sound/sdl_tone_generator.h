@@ -16,7 +16,9 @@
 // A device that stops (its server killed or restarted, its stream failed)
 // costs the rest of that tune's sound, never its time: the timeline then
 // runs on the steady clock from where the device stopped, so every wait
-// ends when the tune would have. The next tune opens the device again.
+// ends when the tune would have. The next tune opens the device again;
+// so does every tune while a device that did not open at the start (no
+// server yet) has not opened since.
 
 #include <atomic>
 #include <chrono>
@@ -81,8 +83,9 @@ class SdlToneGenerator final : public ToneGenerator {
   SdlToneGenerator(const SdlToneGenerator&) = delete;
   SdlToneGenerator& operator=(const SdlToneGenerator&) = delete;
 
-  // Requests are for a Ready generator only. Ready stays Ready when the
-  // device is lost later: the tunes then keep their time on the clock.
+  // Requests are for a Ready generator only: SDL is loaded. Ready stays
+  // Ready when the device did not open at first or is lost later: the
+  // tunes then keep their time on the clock, and each tries to open it.
   State state() const { return state_.load(std::memory_order_acquire); }
   // Blocks until the device is open or has failed to open.
   State waitUntilSettled();
