@@ -28,8 +28,10 @@ parts (all by default): start idle rss aliasing return joins load
   every core busy: cut tones, and the same distance from the ideal timeline.
 - servers: on private servers of its own, per path (PulseAudio, ALSA into
   PulseAudio, PipeWire's own), 5 tunes with the server killed once the tune
-  sounds (when the device was released, from the tune's end) and 5 with it
-  killed and started again at a prompt (the next tune's tones recorded).
+  sounds (when the device was released, from the tune's end), 5 with it
+  stopped (SIGSTOP) once the tune sounds (when the program had exited, from
+  the tune's end) and 5 with it killed and started again at a prompt (the
+  next tune's tones recorded).
 
 PulseAudio is used when `pactl info` answers (a null sink named "null" as
 the default sink), PipeWire when `pw-cli info 0` does (a null audio sink
@@ -52,7 +54,7 @@ from ending_time import read_until  # the same pty reading as the endings' bench
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from sound_servers import RECORDERS, SoundServers, missing_tools  # noqa: E402
 from tune_samples import RATE, TICK, spans_of, timeline_figures  # noqa: E402
-from sound_server_test import PATHS, killed_mid_tune, restarted_between_tunes  # noqa: E402
+from sound_server_test import PATHS, gone_mid_tune, restarted_between_tunes  # noqa: E402
 
 DUEL_PATH = ["", "Тест", "n", "w", "d", "d", "d"] + ["s"] * 4 + ["d"] * 51 + ["w"] * 4 + ["a"] * 5
 MARKS = ["Ты выиграл!".encode(), "Ты полёг смертью храбрых".encode()]
@@ -502,22 +504,26 @@ def part_servers(build, runs=5):
         if missing_tools(server):
             print("  %-10s %s is missing: skipped" % (path, server))
             continue
-        released, tones = [], []
-        for k in range(2 * runs):
+        released, exited, tones = [], [], []
+        for k in range(3 * runs):
             tune = "victory" if k % 2 == 0 else "death"
             with tempfile.TemporaryDirectory(prefix="leso-sound-") as runtime:
                 servers = SoundServers(runtime)
                 try:
                     servers.start(server)
                     if k < runs:
-                        released.append(killed_mid_tune(probe, servers, path, tune)[1])
+                        released.append(gone_mid_tune(probe, servers, path, signal.SIGKILL, tune)[1])
+                    elif k < 2 * runs:
+                        exited.append(gone_mid_tune(probe, servers, path, signal.SIGSTOP, tune)[2])
                     else:
                         count, expected, cut, _, _ = restarted_between_tunes(probe, servers, path, tune)
                         tones.append("%d/%d%s" % (count, expected, " (%d cut)" % len(cut) if cut else ""))
                 finally:
                     servers.end(None)
-        print("  %-10s killed mid-tune: released %s s from the tune's end; restarted at a prompt, then a tune: "
-              "tones recorded %s" % (path, " ".join("%+.2f" % r for r in released), " ".join(tones)))
+        print("  %-10s killed mid-tune: released %s s from the tune's end; stopped mid-tune: exited %s s from "
+              "the tune's end; restarted at a prompt, then a tune: tones recorded %s"
+              % (path, " ".join("%+.2f" % r for r in released), " ".join("%+.2f" % r for r in exited),
+                 " ".join(tones)))
 
 
 def main():

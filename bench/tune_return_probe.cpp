@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   bool victory = argc > 1 && std::strcmp(argv[1], "victory") == 0;
-  sound::SdlToneGenerator generator;
+  auto device = sound::SdlToneGenerator::start();
+  sound::SdlToneGenerator& generator = *device;
   if (generator.waitUntilSettled() != sound::SdlToneGenerator::State::Ready) {
     std::printf("no device\n");
     return 1;

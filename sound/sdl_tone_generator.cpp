@@ -33,6 +33,11 @@ constexpr std::int64_t kWakeWatchNanos = 60'000'000;
 // How long, past what its samples last, the end waits for the last tone
 // to be heard before it gives up on a device that has stopped playing.
 constexpr auto kHeardGrace = std::chrono::milliseconds(250);
+// How long the end waits at least for the keeper to release the device and
+// SDL once the tune has been heard (it waits up to the heard grace's end
+// where that is later). A healthy device closes in a few buffers' time;
+// one whose server is stopped never does, and is left to its keeper.
+constexpr auto kReleaseGrace = std::chrono::milliseconds(100);
 // A running device that has not called back for this long has stopped (its
 // server is gone): longer than any stall of a busy machine under which the
 // tunes still sounded whole, short enough that the tune's time goes on
@@ -85,17 +90,52 @@ SdlToneGenerator::SdlToneGenerator()
   // The sound server's client library reads it when the stream is made,
   // on the keeper's thread: set here, before that thread exists.
   setenv("PULSE_LATENCY_MSEC", kPulseLatencyMilliseconds, 0);
-  keeper_ = std::thread([this] { openAndKeep(); });
+  keeper_ = std::thread([this] { keep(); });
 }
 
-SdlToneGenerator::~SdlToneGenerator() {
-  if (state() == State::Ready) waitUntilHeard();
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+SdlToneGenerator::Owner SdlToneGenerator::start() { return Owner(new SdlToneGenerator); }
+
+void SdlToneGenerator::End::operator()(SdlToneGenerator* generator) const {
+  if (generator->finish()) delete generator;  // otherwise its keeper does, when it ends
+}
+
+// Its keeper has been joined, or is the thread deleting it.
+SdlToneGenerator::~SdlToneGenerator() = default;
+
+bool SdlToneGenerator::finish() {
+  auto now = std::chrono::steady_clock::now();
+  std::int64_t left = 0;  // samples of the tune still to be heard
+  if (state() == State::Ready) {
+    left = std::max<std::int64_t>(placedEnd_.load(std::memory_order_relaxed) - heardNow(), 0);
+  }
+  auto heardBy = now + std::chrono::microseconds(left * 1'000'000 / kDeviceSampleRate) + kHeardGrace;
+  if (left > 0) waitUntilHeard(heardBy);
+  auto releasedBy = std::max(heardBy, std::chrono::steady_clock::now() + kReleaseGrace);
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
+  changed_.notify_all();
+  if (!changed_.wait_until(lock, releasedBy, [this] { return kept_; })) {
+    // SDL cannot be asked to give up a call under way: the keeper finishes
+    // it, whenever that is, without anybody waiting for it.
+    left_ = true;
+    keeper_.detach();
+    return false;
+  }
+  lock.unlock();
+  keeper_.join();
+  return true;
+}
+
+void SdlToneGenerator::keep() {
+  openAndKeep();
+  std::unique_lock lock(mutex_);
+  kept_ = true;
+  if (left_) {
+    lock.unlock();
+    delete this;
+    return;
   }
   changed_.notify_all();
-  keeper_.join();
 }
 
 SdlToneGenerator::State SdlToneGenerator::waitUntilSettled() {
@@ -143,24 +183,22 @@ bool SdlToneGenerator::openDevice() {
   sendSdlLogToStderr(*sdl_);
   // Ctrl+C and kill belong to the program, not to SDL.
   sdl_->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (sdl_->init(SDL_INIT_AUDIO) != 0) {
-    settleAudioProbe(false, sdl_->getError());
-    sdl_->quit();
-    sdl_ = nullptr;
-    return false;
+  audioUp_ = sdl_->init(SDL_INIT_AUDIO) == 0;
+  if (audioUp_) {
+    holdAudioProbeMessages();
+    SDL_AudioSpec obtained{};
+    device_ = openStream(obtained);
+    if (device_ != 0) learnDevice(obtained);
   }
-  audioUp_ = true;
-  holdAudioProbeMessages();
-  SDL_AudioSpec obtained{};
-  device_ = openStream(obtained);
   settleAudioProbe(device_ != 0, sdl_->getError());
   if (device_ == 0) {
-    sdl_->quit();
-    sdl_ = nullptr;
+    // No device yet (its server not started, say): the tunes keep their
+    // time on the clock, and each tries to open it, as after a loss.
+    if (audioUp_) sdl_->quitSubSystem(SDL_INIT_AUDIO);
     audioUp_ = false;
-    return false;
+    runByClock(0, steadyNanos());
+    return true;
   }
-  learnDevice(obtained);
   renderer_.startStream(0);
   return true;
 }
@@ -184,8 +222,14 @@ bool SdlToneGenerator::bringUp(std::unique_lock<std::mutex>& lock) {
     holdAudioProbeMessages();
     SDL_AudioSpec obtained{};
     device_ = openStream(obtained);
-    settleAudioProbe(true, "");  // said once, at the first open
-    if (device_ != 0) learnDevice(obtained);
+    // Said once, at the first open: what another attempt that failed
+    // would say again is dropped.
+    if (device_ != 0) {
+      settleAudioProbe(true, "");
+      learnDevice(obtained);
+    } else {
+      dropAudioProbeMessages();
+    }
   }
   lock.lock();
   if (device_ == 0) shutDown(lock);
@@ -229,8 +273,13 @@ void SdlToneGenerator::wake(std::unique_lock<std::mutex>& lock) {
 void SdlToneGenerator::reopen(std::int64_t from, std::unique_lock<std::mutex>& lock) {
   // While the device opens the tune waits for it, but not for long.
   reopened_ = true;
-  runByClock(from, steadyNanos() + kOpenWaitNanos);
-  if (!bringUp(lock)) return;  // the tune keeps its time without sound
+  std::int64_t waitedUntil = steadyNanos() + kOpenWaitNanos;
+  runByClock(from, waitedUntil);
+  if (!bringUp(lock)) {
+    // The tune keeps its time without sound, from when the open failed.
+    runByClock(from, std::min(steadyNanos(), waitedUntil));
+    return;
+  }
   // What the game thread placed stays where it is; time that went on
   // without a device is passed over.
   renderer_.startStream(clockPosition());
@@ -306,7 +355,7 @@ std::int64_t SdlToneGenerator::position() const {
 
 void SdlToneGenerator::openAndKeep() {
   bool opened = openDevice();
-  if (opened) calibrate();
+  if (device_ != 0) calibrate();
   {
     std::lock_guard lock(mutex_);
     state_.store(opened ? State::Ready : State::Failed, std::memory_order_release);
@@ -350,15 +399,11 @@ std::int64_t SdlToneGenerator::heardNow() const {
   return heardSample(renderer_.progress(), steadyNanos(), kDeviceSampleRate);
 }
 
-void SdlToneGenerator::waitUntilHeard() {
+void SdlToneGenerator::waitUntilHeard(std::chrono::steady_clock::time_point deadline) {
   // To the end of the silence after the last tone, which is longer than
   // the reckoning of the ear can be off: closing the device drops what it
   // still holds.
   std::int64_t end = placedEnd_.load(std::memory_order_relaxed);  // 0 before the first tune
-  std::int64_t left = end - heardNow();
-  if (left <= 0) return;
-  auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::microseconds(left * 1'000'000 / kDeviceSampleRate) + kHeardGrace;
   while (heardNow() < end && std::chrono::steady_clock::now() < deadline) waitBriefly();
 }
 

@@ -16,11 +16,15 @@
 // A device that stops (its server killed or restarted, its stream failed)
 // costs the rest of that tune's sound, never its time: the timeline then
 // runs on the steady clock from where the device stopped, so every wait
-// ends when the tune would have. The next tune opens the device again.
+// ends when the tune would have. The next tune opens the device again;
+// so does every tune while a device that did not open at the start (no
+// server yet) has not opened since.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -63,16 +67,25 @@ class SdlToneGenerator final : public ToneGenerator {
  public:
   enum class State { Opening, Ready, Failed };
 
+  // Ending a generator waits until its last tone has been heard, then for
+  // the keeper to release the device and SDL (or to give up an open still
+  // under way), but never longer than what is left of the tune plus a
+  // margin. A keeper that has not finished by then (its server stopped
+  // rather than gone, which never answers) is left to finish on its own:
+  // it then owns the generator and deletes it when it ends, and the
+  // program need not wait for it.
+  struct End {
+    void operator()(SdlToneGenerator* generator) const;
+  };
+  using Owner = std::unique_ptr<SdlToneGenerator, End>;
   // Starts loading SDL and opening the device in the background.
-  SdlToneGenerator();
-  // Waits until the last tone has been heard, then silences the device and
-  // releases it and SDL; waits for an open still under way.
-  ~SdlToneGenerator() override;
+  static Owner start();
   SdlToneGenerator(const SdlToneGenerator&) = delete;
   SdlToneGenerator& operator=(const SdlToneGenerator&) = delete;
 
-  // Requests are for a Ready generator only. Ready stays Ready when the
-  // device is lost later: the tunes then keep their time on the clock.
+  // Requests are for a Ready generator only: SDL is loaded. Ready stays
+  // Ready when the device did not open at first or is lost later: the
+  // tunes then keep their time on the clock, and each tries to open it.
   State state() const { return state_.load(std::memory_order_acquire); }
   // Blocks until the device is open or has failed to open.
   State waitUntilSettled();
@@ -94,6 +107,11 @@ class SdlToneGenerator final : public ToneGenerator {
   int lossCount() const { return losses_.load(std::memory_order_relaxed); }
 
  private:
+  SdlToneGenerator();
+  ~SdlToneGenerator() override;
+  // Whether the keeper finished in time; otherwise it has been left.
+  bool finish();
+  void keep();
   void openAndKeep();
   bool openDevice();
   bool bringUp(std::unique_lock<std::mutex>& lock);
@@ -110,7 +128,7 @@ class SdlToneGenerator final : public ToneGenerator {
   void lose(std::int64_t sample, std::int64_t nanos, std::unique_lock<std::mutex>& lock);
   void runByClock(std::int64_t sample, std::int64_t fromNanos);
   bool idle() const;
-  void waitUntilHeard();
+  void waitUntilHeard(std::chrono::steady_clock::time_point deadline);
   // The first sample not yet committed: where the device's samples are
   // handed over while it runs, the clock's reckoning while it does not.
   std::int64_t position() const;
@@ -151,9 +169,11 @@ class SdlToneGenerator final : public ToneGenerator {
   bool playing_ = false;   // requests are queued or sounding
   bool stilled_ = false;   // between tunes: see stillsByLock
   bool reopened_ = false;  // in this tune: at most once per tune
+  bool kept_ = false;      // the keeper has released everything
+  bool left_ = false;      // nobody waits for the keeper any more
   // The keeper's watch over a running device: its callbacks, the time and
-  // the sample handed over when it was asked to run, the callbacks it last saw, when, and the sample handed
-  // over then.
+  // the sample handed over when it was asked to run, the callbacks it last
+  // saw, when, and the sample handed over then.
   std::int64_t wokeCallbacks_ = 0;
   std::int64_t wokeNanos_ = 0;
   std::int64_t wokeSample_ = 0;

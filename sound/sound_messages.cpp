@@ -94,4 +94,10 @@ void settleAudioProbe(bool opened, const char* sdlError) {
   heldLength = 0;
 }
 
+void dropAudioProbeMessages() {
+  std::lock_guard lock(probeMutex);
+  holding = true;
+  heldLength = 0;
+}
+
 }  // namespace sound

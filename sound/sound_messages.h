@@ -20,5 +20,8 @@ void holdAudioProbeMessages();
 // messages go to standard error as they come; when it failed, they are
 // dropped from here on.
 void settleAudioProbe(bool opened, const char* sdlError);
+// After another attempt that failed: what it said is dropped, and so is
+// what libasound says from here on.
+void dropAudioProbeMessages();
 
 }  // namespace sound

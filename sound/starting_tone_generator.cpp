@@ -4,7 +4,7 @@ namespace sound {
 
 using console::ToneGenerator;
 
-StartingToneGenerator::StartingToneGenerator() : device_(std::make_unique<SdlToneGenerator>()), current_(&silent_) {}
+StartingToneGenerator::StartingToneGenerator() : device_(SdlToneGenerator::start()), current_(&silent_) {}
 
 ToneGenerator& StartingToneGenerator::current() {
   // Switching in the middle of a run would move its remaining requests to

@@ -1,11 +1,10 @@
 #pragma once
-// The sound device's generator while it is still being opened: until the
-// device is ready the requests keep their time like the silent generator's,
-// and the first request after the device is ready and the silent one has
-// run dry goes to the device. If the device never opens, the tunes stay
-// silent and keep their time.
-
-#include <memory>
+// The sound device's generator while it is still being opened: until SDL
+// is loaded and the device opened or found missing, the requests keep
+// their time like the silent generator's, and the first request after that
+// and once the silent one has run dry goes to the device's generator
+// (which, without a device, keeps their time and tries it again at each
+// tune). Without SDL, the tunes stay silent and keep their time.
 
 #include "sound/sdl_tone_generator.h"
 #include "sound/silent_tone_generator.h"
@@ -32,7 +31,7 @@ class StartingToneGenerator final : public ToneGenerator {
   ToneGenerator& current();
 
   SilentToneGenerator silent_;
-  std::unique_ptr<SdlToneGenerator> device_;
+  SdlToneGenerator::Owner device_;
   ToneGenerator* current_;
 };
 

@@ -113,18 +113,26 @@ class SoundServers:
         self._spawn(name, ["dbus-run-session", "wireplumber"])
         self._wait(lambda: self.answers(name), "PipeWire's session manager")
 
+    def send(self, name, sig):
+        """Sends the named server's groups a signal (SIGSTOP: as if it hung)."""
+        for owner, group in self.groups():
+            if owner == name:
+                os.killpg(group, sig)
+
     def end(self, name, sig=signal.SIGTERM):
         """Ends the named server's groups (SIGKILL: as if it crashed) and
-        returns once none of their processes is left."""
+        returns once none of their processes is left. A stopped server is
+        let go on first, so that it can end."""
         kept = []
         ended = []
         for owner, group in self.groups():
             (ended if owner == name or name is None else kept).append((owner, group))
         for _, group in ended:
-            try:
-                os.killpg(group, sig)
-            except ProcessLookupError:
-                pass
+            for each in (signal.SIGCONT, sig):
+                try:
+                    os.killpg(group, each)
+                except ProcessLookupError:
+                    pass
         for _, group in ended:
             if group in self.children:  # a leader not reaped would stand for its group
                 self.children.pop(group).wait()

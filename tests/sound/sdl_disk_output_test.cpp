@@ -59,7 +59,8 @@ class SdlDiskOutputTest : public ::testing::Test {
 
 TEST_F(SdlDiskOutputTest, PlayedTonesReachTheDeviceAtTheirPitchAndLength) {
   {
-    SdlToneGenerator generator;
+    auto device = SdlToneGenerator::start();
+    SdlToneGenerator& generator = *device;
     if (generator.waitUntilSettled() != SdlToneGenerator::State::Ready) {
       GTEST_SKIP() << "SDL or its disk audio driver is missing here";
     }
@@ -110,7 +111,8 @@ TEST_F(SdlDiskOutputTest, TheTonesOfSeveralPlaysLieOnTheIdealTimelineJoinsInclud
   const char* plays[] = {"L16O4CE", "O5CE", "O6CE"};
   std::vector<console::ToneRequest> requests;
   {
-    SdlToneGenerator generator;
+    auto device = SdlToneGenerator::start();
+    SdlToneGenerator& generator = *device;
     if (generator.waitUntilSettled() != SdlToneGenerator::State::Ready) {
       GTEST_SKIP() << "SDL or its disk audio driver is missing here";
     }

@@ -2,7 +2,8 @@
 // per line read from standard input ("victory" or "death"), for the sound
 // server tests: they kill and restart the server around it and record what
 // it played. Prints, on the monotonic clock in nanoseconds:
-//   ready DRIVER            once the device has opened (or "ready none")
+//   ready DRIVER            once the device has opened (or "ready none": not
+//                           yet, or no SDL)
 //   played TUNE START END   the tune's first play began and its last returned
 //   closed AT               at end of input, once the device is released
 // A line "driver" prints the driver of the device's last opening, how often
@@ -33,7 +34,8 @@ int main() {
   {
     sound::StartingToneGenerator generator;
     bool ready = generator.device().waitUntilSettled() == sound::SdlToneGenerator::State::Ready;
-    std::printf("ready %s\n", ready ? generator.device().driverName() : "none");
+    const char* driver = generator.device().driverName();
+    std::printf("ready %s\n", ready && *driver != '\0' ? driver : "none");
     console::TunePlayer player(generator);
     for (std::string line; std::getline(std::cin, line);) {
       if (line == "driver") {
