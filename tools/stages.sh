@@ -71,7 +71,7 @@ each_line() {  # LOG STATUS
 # a few lines after it; the log's last lines where none of these is found.
 # Lines that are command lines (a compiler's or make's) are left out.
 failure_lines() {  # LOG
-  local pattern=': (fatal )?error:|undefined reference|CMake Error|\*\*\* No rule|: Failure$|^\[  FAILED  \]|^E +|^FAILED |^not ok |ERROR: (Address|Undefined|Leak)Sanitizer|runtime error:|^  \| |^Traceback|Error: |^failed: |… .*(FAILED|[1-9][0-9]* failed) \('
+  local pattern=': (fatal )?error:|undefined reference|CMake Error|\*\*\* No rule|: Failure$|^\[  FAILED  \]|^E +|^FAILED |^not ok |^ +error: |ERROR: (Address|Undefined|Leak)Sanitizer|runtime error:|^  \| |^Traceback|Error: |^failed: |… .*(FAILED|[1-9][0-9]* failed) \('
   local excerpt
   excerpt="$(grep -v -E '^(/usr/bin/)?(c\+\+|g\+\+|clang\+\+|em\+\+|cc|gcc) |^g?make(\[[0-9]+\])?: |^\[ *[0-9]+%\]' "$1" |
     grep -E -A "${context_lines:-4}" -e "$pattern" | head -n "$tail_lines")"
