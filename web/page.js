@@ -443,13 +443,34 @@
       dropOlder();
     });
     dropOlder();
-    workers.register('sw.js?build=' + kBuild).then((registration) => {
-      const takeOver = (worker) => {
-        if (!worker) return;
-        const ask = () => worker.postMessage({ takeOver: kBuild });
-        if (worker.state === 'installed') ask();
-        else worker.addEventListener('statechange', () => worker.state === 'installed' && ask());
+    // Now and then the browser drops an activation it has begun (when the
+    // worker being replaced is busy at that moment), and the worker asked to
+    // take over stays waiting for good: asking it again does nothing. The
+    // same build's worker under a fresh address is a new start, which
+    // replaces the one left waiting.
+    const kRetryMs = 5000;
+    const kTries = 3;
+    const address = (attempt) => 'sw.js?' + (attempt ? 'try=' + attempt + '&' : '') + 'build=' + kBuild;
+    const ofThisBuild = (worker) => new URL(worker.scriptURL).searchParams.get('build') === kBuild;
+    const asked = new WeakSet();
+    let attempt = 0;
+    const takeOver = (worker) => {
+      if (!worker || asked.has(worker)) return;
+      asked.add(worker);
+      const ask = () => {
+        worker.postMessage({ takeOver: kBuild });
+        if (!ofThisBuild(worker) || attempt + 1 >= kTries) return;
+        setTimeout(() => {
+          if (worker.state === 'installed' && !ours()) {
+            attempt += 1;
+            workers.register(address(attempt)).catch(() => {});
+          }
+        }, kRetryMs);
       };
+      if (worker.state === 'installed') ask();
+      else worker.addEventListener('statechange', () => worker.state === 'installed' && ask());
+    };
+    workers.register(address(0)).then((registration) => {
       takeOver(registration.installing || registration.waiting);
       registration.addEventListener('updatefound', () => takeOver(registration.installing));
     }).catch(() => {});

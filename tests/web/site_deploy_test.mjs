@@ -198,6 +198,42 @@ test('a redeploy: the next load runs the new build whole, offline too, and the o
   await context.close();
 });
 
+test('a worker left waiting after a redeploy is started again under a fresh address and takes over', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  page.on('dialog', (d) => d.accept());
+  const game = new GamePage(page);
+  await page.goto(server.url);
+  await game.waitText('ЛЕСОГОРЬЕВКА', 7);
+  await workerReady(page);
+  deploy(siteB);
+  try {
+    // The browser now and then drops an activation it has begun; losing the
+    // page's first request to take over leaves the worker waiting the same way.
+    await page.addInitScript(() => {
+      const post = ServiceWorker.prototype.postMessage;
+      let lost = false;
+      ServiceWorker.prototype.postMessage = function (message, ...rest) {
+        if (!lost && message && message.takeOver) {
+          lost = true;
+          return undefined;
+        }
+        return post.call(this, message, ...rest);
+      };
+    });
+    await page.reload();
+    await game.waitText('ЛЕСОГОРЬЕВКА', 7);
+    await workerReady(page);
+    const controller = await page.evaluate(() => new URL(navigator.serviceWorker.controller.scriptURL).search);
+    assert.equal(controller, '?try=1&build=' + buildOf(siteB));
+    await page.waitForFunction(() => window.gameCacheClean, null, { timeout: kLimitMs });
+    assert.deepEqual(await page.evaluate(() => caches.keys()), ['leso-' + buildOf(siteB)]);
+  } finally {
+    deploy(site);
+  }
+  await context.close();
+});
+
 test('a glue of one build beside a wasm of another: the game does not start, and the page says why', async () => {
   const page = await browser.newPage();
   // The second build's glue in place of the first's, as a stale cache could mix them.
