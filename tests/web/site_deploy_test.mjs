@@ -234,6 +234,34 @@ test('a worker left waiting after a redeploy is started again under a fresh addr
   await context.close();
 });
 
+test('an old tab, when a new build\'s page takes over, says a new version is out and plays on', async () => {
+  const context = await browser.newContext();
+  const old = new GamePage(await context.newPage());
+  await old.page.goto(server.url);
+  await old.waitText('ЛЕСОГОРЬЕВКА', 7);
+  await workerReady(old.page);
+  await old.line('');
+  await old.waitText('Введите ваше имя', 6);
+  deploy(siteB);
+  try {
+    const next = new GamePage(await context.newPage());
+    await next.page.goto(server.url);
+    await next.waitText('ЛЕСОГОРЬЕВКА', 7);
+    await workerReady(next.page);
+    await old.page.waitForFunction(() => document.getElementById('notice').textContent !== '', null, { timeout: kLimitMs });
+    assert.equal(await old.page.textContent('#notice'), 'Вышла новая версия игры: она откроется, если перезагрузить страницу.');
+    assertOneBuild(await builds(old.page), buildOf(site), 'the old tab keeps its build');
+    await old.line('Старый');
+    await old.line('n');
+    await old.waitText('Сделано ходов 0 ', 23);
+    assert.equal(await next.page.textContent('#notice'), '', 'the new tab says nothing');
+    assert.deepEqual([...old.errors, ...next.errors], []);
+  } finally {
+    deploy(site);
+  }
+  await context.close();
+});
+
 test('a glue of one build beside a wasm of another: the game does not start, and the page says why', async () => {
   const page = await browser.newPage();
   // The second build's glue in place of the first's, as a stale cache could mix them.
