@@ -60,10 +60,15 @@
   // software about ten times the DOM's, and the renderer's name does not
   // tell which (a browser may name a GPU while it draws in software). So
   // once the title stands, the page times whole redraws of it by the DOM
-  // renderer and by WebGL, and keeps the cheaper; ?renderer=webgl or
-  // ?renderer=dom chooses outright. The DOM renderer takes over again if the
-  // GPU takes the context away.
+  // renderer and by WebGL, and keeps WebGL only where it is clearly the
+  // cheaper; ?renderer=webgl or ?renderer=dom chooses outright. The DOM
+  // renderer takes over again if the GPU takes the context away.
   const kMeasuredFrames = 5;
+  // A busy machine only adds to a frame's time, so each renderer's fastest
+  // frame is its cost; and WebGL must cost less than half the DOM's, which a
+  // GPU does (a third) and software never comes near (ten times): what
+  // other work on the machine makes of the timing cannot tip the choice.
+  const kWebglGain = 2;
   function hasWebgl2() {
     try {
       const gl = document.createElement('canvas').getContext('webgl2');
@@ -87,11 +92,11 @@
       });
     });
   }
-  async function medianCost() {
+  async function redrawsCost() {
     await redrawCost();  // the first frame builds the renderer's caches
-    const costs = [];
-    for (let i = 0; i < kMeasuredFrames; ++i) costs.push(await redrawCost());
-    return costs.sort((a, b) => a - b)[Math.floor(costs.length / 2)];
+    let cheapest = Infinity;
+    for (let i = 0; i < kMeasuredFrames; ++i) cheapest = Math.min(cheapest, await redrawCost());
+    return cheapest;
   }
   function loadWebgl() {
     return new Promise((resolve) => {
@@ -132,15 +137,15 @@
       window.termRenderer = 'dom';
       return;
     }
-    const dom = askedRenderer === 'webgl' ? null : await medianCost();
+    const dom = askedRenderer === 'webgl' ? null : await redrawsCost();
     const webgl = await loadWebgl();
     if (!webgl) {
       settle('dom');
       return;
     }
-    const cost = dom === null ? null : await medianCost();
-    window.rendererCosts = { dom, webgl: cost };
-    if (dom !== null && cost >= dom) {
+    const cost = dom === null ? null : await redrawsCost();
+    window.rendererCosts = { dom, webgl: cost, gain: kWebglGain };
+    if (dom !== null && cost * kWebglGain >= dom) {
       webgl.dispose();
       settle('dom');
     } else {

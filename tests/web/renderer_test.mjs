@@ -72,7 +72,7 @@ test('without a GPU the DOM renderer draws, whether WebGL is software or missing
     await page.goto(server.url + c.query);
     assert.equal(await settled(game), 'dom', c.what);
     const costs = await page.evaluate(() => window.rendererCosts);
-    if (costs) assert.ok(costs.webgl >= costs.dom, c.what + ': measured dearer ' + JSON.stringify(costs));
+    if (costs) assert.ok(costs.webgl * costs.gain >= costs.dom, c.what + ': measured not clearly cheaper ' + JSON.stringify(costs));
     await waitDrawn(game, 'ЛЕСОГОРЬЕВКА');
     await game.line('');
     await waitDrawn(game, 'Введите ваше имя');
