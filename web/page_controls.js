@@ -90,9 +90,21 @@
     const where = document.getElementById('whereabouts');
     let words = '';
     let inVillage = false;
+    // The terminal fills its live region when it next draws, which can come
+    // after the words are set (a busy machine draws late): in the village it
+    // is emptied again whenever the terminal adds to it.
+    let watchedLive = null;
+    function keepSilent(live) {
+      if (live === watchedLive) return;
+      watchedLive = live;
+      new MutationObserver(() => {
+        if (inVillage && reader.checked && live.textContent !== '') live.textContent = '';
+      }).observe(live, { childList: true, characterData: true, subtree: true });
+    }
     function showWhereabouts(again) {
       const live = term.element.querySelector('.live-region');
       if (live) {
+        keepSilent(live);
         live.setAttribute('aria-live', inVillage && reader.checked ? 'off' : 'assertive');
         if (inVillage) live.textContent = '';
       }

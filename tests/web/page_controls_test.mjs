@@ -151,6 +151,12 @@ test('with the screen-reader mode on, the village is told in words after each mo
   const live = await terminalLive();
   assert.equal(live.on, 'off');
   assert.doesNotMatch(live.text, /[&*#]{3}/);
+  // The terminal drawing late, after the words (a busy machine): what it
+  // adds to its region goes again.
+  await page.evaluate(() => {
+    document.querySelector('.xterm-accessibility .live-region').textContent += '&&&&***###';
+  });
+  assert.equal((await terminalLive()).text, '');
 
   // The help is another screen: the terminal reads it, the words are gone.
   await game.line('?');
