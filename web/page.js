@@ -452,9 +452,9 @@
     // worker being replaced is busy at that moment), and the worker asked to
     // take over stays waiting for good: asking it again does nothing. The
     // same build's worker under a fresh address is a new start, which
-    // replaces the one left waiting.
+    // replaces the one left waiting (and is asked in its turn).
     const kRetryMs = 5000;
-    const kTries = 3;
+    const kTries = 4;
     const address = (attempt) => 'sw.js?' + (attempt ? 'try=' + attempt + '&' : '') + 'build=' + kBuild;
     const ofThisBuild = (worker) => new URL(worker.scriptURL).searchParams.get('build') === kBuild;
     const asked = new WeakSet();

@@ -225,7 +225,8 @@ test('a worker left waiting after a redeploy is started again under a fresh addr
     await game.waitText('ЛЕСОГОРЬЕВКА', 7);
     await workerReady(page);
     const controller = await page.evaluate(() => new URL(navigator.serviceWorker.controller.scriptURL).search);
-    assert.equal(controller, '?try=1&build=' + buildOf(siteB));
+    // (A later try where the browser dropped the next activation too.)
+    assert.match(controller, new RegExp('^\\?try=[1-3]&build=' + buildOf(siteB) + '$'));
     await page.waitForFunction(() => window.gameCacheClean, null, { timeout: kLimitMs });
     assert.deepEqual(await page.evaluate(() => caches.keys()), ['leso-' + buildOf(siteB)]);
   } finally {
