@@ -73,6 +73,18 @@ async function workerReady(page) {
     });
 }
 
+// A tab in CONTEXT on the title of the build now served, under that build's
+// own worker.
+async function servedTab(context) {
+  const page = await context.newPage();
+  page.on('dialog', (d) => d.accept());
+  const game = new GamePage(page);
+  await page.goto(server.url);
+  await game.waitText('ЛЕСОГОРЬЕВКА', 7);
+  await workerReady(page);
+  return game;
+}
+
 // One request as sent, not as a browser would tidy its path, and the answer
 // as it travels (undecoded).
 function request(target, headers = {}) {
@@ -151,12 +163,8 @@ test('after one visit the game loads and plays with no network', async () => {
 
 test('a redeploy: the next load runs the new build whole, offline too, and the old build\'s files are gone', async () => {
   const context = await browser.newContext();
-  let page = await context.newPage();
-  page.on('dialog', (d) => d.accept());
-  let game = new GamePage(page);
-  await page.goto(server.url);
-  await game.waitText('ЛЕСОГОРЬЕВКА', 7);
-  await workerReady(page);
+  let game = await servedTab(context);
+  let page = game.page;
   const a = buildOf(site);
   const b = buildOf(siteB);
   assert.notEqual(a, b);
@@ -200,12 +208,8 @@ test('a redeploy: the next load runs the new build whole, offline too, and the o
 
 test('a worker left waiting after a redeploy is started again under a fresh address and takes over', async () => {
   const context = await browser.newContext();
-  const page = await context.newPage();
-  page.on('dialog', (d) => d.accept());
-  const game = new GamePage(page);
-  await page.goto(server.url);
-  await game.waitText('ЛЕСОГОРЬЕВКА', 7);
-  await workerReady(page);
+  const game = await servedTab(context);
+  const page = game.page;
   deploy(siteB);
   try {
     // The browser now and then drops an activation it has begun; losing the
@@ -237,18 +241,12 @@ test('a worker left waiting after a redeploy is started again under a fresh addr
 
 test('an old tab, when a new build\'s page takes over, says a new version is out and plays on', async () => {
   const context = await browser.newContext();
-  const old = new GamePage(await context.newPage());
-  await old.page.goto(server.url);
-  await old.waitText('ЛЕСОГОРЬЕВКА', 7);
-  await workerReady(old.page);
+  const old = await servedTab(context);
   await old.line('');
   await old.waitText('Введите ваше имя', 6);
   deploy(siteB);
   try {
-    const next = new GamePage(await context.newPage());
-    await next.page.goto(server.url);
-    await next.waitText('ЛЕСОГОРЬЕВКА', 7);
-    await workerReady(next.page);
+    const next = await servedTab(context);
     await old.page.waitForFunction(() => document.getElementById('notice').textContent !== '', null, { timeout: kLimitMs });
     assert.equal(await old.page.textContent('#notice'), 'Вышла новая версия игры: она откроется, если перезагрузить страницу.');
     assertOneBuild(await builds(old.page), buildOf(site), 'the old tab keeps its build');
